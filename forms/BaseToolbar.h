@@ -1,0 +1,13 @@
+// The base form with a bar manager and one tool bar docked at the top.
+#pragma once
+
+#include "forms/Base.h"
+
+class TfrmBaseToolbar : public TfrmBase {
+ protected:
+  TfrmBaseToolbar() = default;
+  void BindFields(const ui::BuiltForm& built) override;
+
+  ui::BarManager* dxbrmngr = nullptr;
+  ui::Bar* dxbrmngrBar1 = nullptr;
+};

@@ -1,0 +1,441 @@
+#include "forms/Main.h"
+
+#include <cstring>
+
+#include "data/dmMain.h"
+#include "forms/Layouts.h"
+#include "forms/Registry.h"
+
+using ui::Component;
+using ui::Handle;
+
+const char* const ForumThreadAddress = "http://bbs.forum.example/thread-10235-1-1.html";
+const char* const AboutContactText =
+    "◆砚澜工作室联系方式：\r"
+    "E-mail: vimra@vimra.example\r"
+    "Web:    www.vimra.example";
+
+namespace {
+
+const char* const kProductName = "砚澜Vimra";
+const char* const kTipStopped = "砚澜Vimra 【停止】";
+const char* const kTipPaused = "砚澜Vimra 【暂停】";
+const char* const kTipRunning = "砚澜Vimra 【运行】";
+const char* const kStatusRunning = "运行，可以点击“暂停”来关闭工作。";
+const char* const kStatusPaused = "暂停，可以点击“开始”来让程序工作。";
+const char* const kRunKey = "SOFTWARE\\Microsoft\\windows\\CurrentVersion\\Run";
+
+constexpr int kTitleBufferSize = 37;  // 36 offered: 35 bytes of text and the NUL
+constexpr int kTitleOffered = 36;
+const char* const kChatClass = "TXGuiFoundation";
+const char* const kMessengerMainTitles[] = {"QQ2008", "QQ2009", "QQ2010", "TM2008", "TM2009"};
+const char* const kProfileMark = "的资料";
+const char* const kMessageManagerMark = "消息管理器";
+constexpr int kChatLeastWidth = 520;
+constexpr int kChatLeastHeight = 400;
+constexpr int kChatTabImage = 21;
+constexpr int kIdleWidth = 625;
+constexpr int kIdleHeight = 425;
+constexpr int kExtraWidth = 10;
+constexpr int kExtraHeight = 155;
+
+// The tip is always written as one 64-byte block: the text, then zero bytes.
+void WriteTip(winapi::TrayIconData& nid, const char* text) {
+  std::memset(nid.szTip, 0, sizeof nid.szTip);
+  std::strncpy(nid.szTip, text, sizeof nid.szTip - 1);
+}
+
+bool IsChatCandidate(const std::string& className, const std::string& title) {
+  if (className != kChatClass) return false;
+  for (const char* t : kMessengerMainTitles)
+    if (title == t) return false;
+  if (title.find(kProfileMark) != std::string::npos) return false;
+  if (title.find(kMessageManagerMark) != std::string::npos) return false;
+  return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+TfrmMain::TfrmMain(winapi::SystemCalls& sys, ui::ComponentFactory& factory, VersionCheckStarter startVersionCheck)
+    : sys_(sys), startVersionCheck_(std::move(startVersionCheck)) {
+  CreateFromLayouts(factory, MainFormLayouts());
+}
+
+TfrmMain::~TfrmMain() { Destroy(); }
+
+void TfrmMain::BindFields(const ui::BuiltForm& b) {
+  TfrmBaseToolbar::BindFields(b);
+  dxblbtnStart = b.Get<ui::BarLargeButton>("dxblbtnStart");
+  cxpgcntrlMain = b.Get<ui::PageControl>("cxpgcntrlMain");
+  dxblbtnStop = b.Get<ui::BarLargeButton>("dxblbtnStop");
+  dxblbtnAbout = b.Get<ui::BarLargeButton>("dxblbtnAbout");
+  dxbrmngrBar3 = b.Get<ui::Bar>("dxbrmngrBar3");
+  dxblbtnYanlanWeb = b.Get<ui::BarLargeButton>("dxblbtnYanlanWeb");
+  dxbrstcState = b.Get<ui::BarStatic>("dxbrstcState");
+  skncntrlr = b.Get<ui::Component>("skncntrlr");
+  tmrRun = b.Get<ui::Timer>("tmrRun");
+  cxmglst = b.Get<ui::ImageList>("cxmglst");
+  cxmglstSmall = b.Get<ui::ImageList>("cxmglstSmall");
+  dxbrpmnTrayPop = b.Get<ui::BarPopupMenu>("dxbrpmnTrayPop");
+  dxbrbtnShowMainWindow = b.Get<ui::BarButton>("dxbrbtnShowMainWindow");
+  dxbrbtnExitMainWindos = b.Get<ui::BarButton>("dxbrbtnExitMainWindos");
+  dxbrbtnHelpForQQ = b.Get<ui::BarButton>("dxbrbtnHelpForQQ");
+  dxbrbtnBBS = b.Get<ui::BarButton>("dxbrbtnBBS");
+  cxgrpbxMain = b.Get<ui::GroupBox>("cxgrpbxMain");
+  cxLabel1 = b.Get<ui::Label>("cxLabel1");
+  cxLabel2 = b.Get<ui::Label>("cxLabel2");
+  cxLabel3 = b.Get<ui::Label>("cxLabel3");
+  pnlAD = b.Get<ui::Panel>("pnlAD");
+  wbAD = b.Get<ui::WebBrowser>("wbAD");
+  dxbrmngrBar2 = b.Get<ui::Bar>("dxbrmngrBar2");
+  dxbrcntrlcntnrtmAD = b.Get<ui::BarContainerItem>("dxbrcntrlcntnrtmAD");
+  tmrAD = b.Get<ui::Timer>("tmrAD");
+  dxbrpmnPop = b.Get<ui::BarPopupMenu>("dxbrpmnPop");
+  dxbrbtnAutoRun = b.Get<ui::BarButton>("dxbrbtnAutoRun");
+  cxLabel4 = b.Get<ui::Label>("cxLabel4");
+  dxbrbtnUpdate = b.Get<ui::BarButton>("dxbrbtnUpdate");
+  cxLabel5 = b.Get<ui::Label>("cxLabel5");
+  cxLabel6 = b.Get<ui::Label>("cxLabel6");
+  cxLabel7 = b.Get<ui::Label>("cxLabel7");
+  cxLabel8 = b.Get<ui::Label>("cxLabel8");
+  cxLabel9 = b.Get<ui::Label>("cxLabel9");
+  b.form->OnMessage = [this](unsigned m, std::uintptr_t w, std::intptr_t l, std::intptr_t& r) {
+    return OnFormMessage(m, w, l, r);
+  };
+}
+
+// ---------------------------------------------------------------------------------------------
+namespace {
+
+using Notify = void (TfrmMain::*)(Component*);
+struct NotifyEntry {
+  const char* name;
+  Notify handler;
+};
+const NotifyEntry kNotifyHandlers[] = {
+    {"FormCreate", &TfrmMain::FormCreate},
+    {"FormDestroy", &TfrmMain::FormDestroy},
+    {"dxblbtnStartClick", &TfrmMain::dxblbtnStartClick},
+    {"dxblbtnStopClick", &TfrmMain::dxblbtnStopClick},
+    {"tmrRunTimer", &TfrmMain::tmrRunTimer},
+    {"cxpgcntrlMainDblClick", &TfrmMain::cxpgcntrlMainDblClick},
+    {"dxbrbtnShowMainWindowClick", &TfrmMain::dxbrbtnShowMainWindowClick},
+    {"dxblbtnYanlanWebClick", &TfrmMain::dxblbtnYanlanWebClick},
+    {"dxbrbtnHelpForQQClick", &TfrmMain::dxbrbtnHelpForQQClick},
+    {"dxbrbtnBBSClick", &TfrmMain::dxbrbtnBBSClick},
+    {"cxLabel9Click", &TfrmMain::cxLabel9Click},
+    {"dxblbtnAboutClick", &TfrmMain::dxblbtnAboutClick},
+    {"dxbrbtnAutoRunClick", &TfrmMain::dxbrbtnAutoRunClick},
+    {"dxbrbtnUpdateClick", &TfrmMain::dxbrbtnUpdateClick},
+    {"tmrADTimer", &TfrmMain::tmrADTimer},
+};
+const char* const kCloseQueryHandler = "FormCloseQuery";
+
+}  // namespace
+
+bool TfrmMain::HasHandler(const std::string& name) const {
+  if (name == kCloseQueryHandler) return true;
+  for (const NotifyEntry& e : kNotifyHandlers)
+    if (name == e.name) return true;
+  return false;
+}
+
+ui::NotifyEvent TfrmMain::NotifyHandler(const std::string& name) {
+  for (const NotifyEntry& e : kNotifyHandlers)
+    if (name == e.name) {
+      Notify h = e.handler;
+      return [this, h](Component* sender) { (this->*h)(sender); };
+    }
+  return nullptr;
+}
+
+ui::CloseQueryEvent TfrmMain::CloseQueryHandler(const std::string& name) {
+  if (name != kCloseQueryHandler) return nullptr;
+  return [this](Component* sender, bool& canClose) { FormCloseQuery(sender, canClose); };
+}
+
+bool TfrmMain::OnFormMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam, std::intptr_t& result) {
+  if (message == WM_TRAYNOTIFY) {
+    ui::Guarded([&] { WMTrayNotify(wParam, lParam); });
+    result = 0;
+    return true;
+  }
+  if (taskbarCreated_ != 0 && message == taskbarCreated_) {
+    ui::Guarded([&] { ReAddTrayIcon(); });
+    result = 0;
+    return true;
+  }
+  if (message == winapi::kWM_QUERYENDSESSION) {
+    result = 1;  // a log-off or shut-down may go ahead
+    return true;
+  }
+  if (message == winapi::kWM_ENDSESSION) {
+    if (wParam != 0) {
+      // Windows ends the session: leave as Exit does, and do the clean-up now, since the
+      // process may not get to run again once this message is answered.
+      ui::Guarded([&] {
+        FormDestroy(&Form());
+        mayClose = true;
+        Form().Close();
+      });
+    }
+    result = 0;
+    return true;
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start-up, run state, shutdown.
+
+void TfrmMain::FormCreate(Component*) {
+  ui::Application& app = *ui::GetApplication();
+  WebAddress = DefaultWebAddress;
+  shownByUser = true;
+  Form().SetCaption(std::string(kProductName) + "  V" + sys_.GetFileVersionString(app.ExeName()));
+  app.SetTitle(Form().Caption());
+  taskbarCreated_ = sys_.RegisterWindowMessageA("TaskbarCreated");
+
+  nid.cbSize = sizeof(winapi::TrayIconData);
+  nid.hWnd = Form().WindowHandle();
+  nid.uID = TRAY_ICON_ID;
+  nid.hIcon = app.Icon();
+  WriteTip(nid, kTipStopped);
+  nid.uCallbackMessage = WM_TRAYNOTIFY;
+  nid.uFlags = winapi::kNIF_MESSAGE | winapi::kNIF_ICON | winapi::kNIF_TIP;
+  if (!sys_.Shell_NotifyIconA(winapi::kNIM_ADD, nid))
+    ShowMessageBox("初始化托盘出错！", kProductName, winapi::kMB_ICONINFORMATION);
+
+  dxblbtnStart->Click();
+}
+
+void TfrmMain::dxblbtnStartClick(Component*) {
+  tmrRun->SetEnabled(true);
+  SetRunState(rsRunning);
+}
+
+void TfrmMain::dxblbtnStopClick(Component*) {
+  tmrRun->SetEnabled(false);
+  SetRunState(rsPaused);
+}
+
+void TfrmMain::SetRunState(TRunState State) {
+  int image = State == rsRunning ? 11 : 16;
+  ui::TempIcon icon(*cxmglstSmall, image);
+  WriteTip(nid, State == rsRunning ? kTipRunning : kTipPaused);
+  dxbrstcState->SetCaption(State == rsRunning ? kStatusRunning : kStatusPaused);
+  nid.hIcon = icon.Get();
+  trayImage_ = image;
+  sys_.Shell_NotifyIconA(winapi::kNIM_MODIFY, nid);
+}
+
+void TfrmMain::ReAddTrayIcon() {
+  // The shell's notification area started afresh: our icon is gone from it.
+  if (nid.cbSize == 0) return;
+  auto add = [this](Handle icon) {
+    nid.hIcon = icon;
+    if (!sys_.Shell_NotifyIconA(winapi::kNIM_ADD, nid)) sys_.Shell_NotifyIconA(winapi::kNIM_MODIFY, nid);
+  };
+  if (trayImage_ < 0) {
+    add(ui::GetApplication()->Icon());
+  } else {
+    ui::TempIcon icon(*cxmglstSmall, trayImage_);
+    add(icon.Get());
+  }
+}
+
+void TfrmMain::FormDestroy(Component*) {
+  ReleaseChatWindows();
+  sys_.Shell_NotifyIconA(winapi::kNIM_DELETE, nid);
+}
+
+void TfrmMain::ReleaseChatWindows() {
+  if (!cxpgcntrlMain) return;
+  for (int i = 0; i < cxpgcntrlMain->PageCount(); ++i) {
+    ui::TabSheet* page = cxpgcntrlMain->Pages(i);
+    Handle chat = static_cast<Handle>(page->Tag);
+    if (chat == 0 || !sys_.IsWindow(chat)) continue;
+    // Only a window that still sits in our page is ours to give back (a handle may be reused).
+    if (sys_.GetAncestorParent(chat) != page->WindowHandle()) continue;
+    sys_.ReleaseToDesktop(chat);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Chat capture.
+
+void TfrmMain::tmrRunTimer(Component*) {
+  Handle h = sys_.GetForegroundWindow();
+  if (!sys_.IsWindow(h)) return;
+
+  char classBuffer[kTitleBufferSize] = {};
+  char titleBuffer[kTitleBufferSize] = {};
+  sys_.GetClassNameA(h, classBuffer, kTitleOffered);
+  sys_.GetWindowTextA(h, titleBuffer, kTitleOffered);
+  const std::string className(classBuffer);
+  const std::string title(titleBuffer);
+
+  if (IsChatCandidate(className, title)) {
+    ui::Rect client;
+    sys_.GetClientRect(h, &client);
+    if (client.right < kChatLeastWidth && client.bottom < kChatLeastHeight) return;
+
+    const int count = cxpgcntrlMain->PageCount();
+    for (int i = 0; i < count; ++i) {
+      ui::TabSheet* page = cxpgcntrlMain->Pages(i);
+      if (static_cast<Handle>(page->Tag) == h) {
+        cxpgcntrlMain->SetActivePage(page);
+        FitChatWindow(h);
+        return;
+      }
+    }
+
+    ui::TabSheet* page = cxpgcntrlMain->AddPage();
+    page->SetCaption(title);
+    page->SetImageIndex(kChatTabImage);
+    cxpgcntrlMain->SetActivePageIndex(page->PageIndex());
+    sys_.SetParent(h, page->WindowHandle());
+    page->Tag = static_cast<std::intptr_t>(h);
+  }
+
+  // Window update.
+  ui::Form& form = Form();
+  if (cxpgcntrlMain->ActivePageIndex() == -1) {
+    cxgrpbxMain->SetVisible(true);
+    sys_.GetSystemMenu(form.WindowHandle(), true);
+    form.SetWidth(kIdleWidth);
+    form.SetHeight(kIdleHeight);
+    if (!shownByUser) form.Hide();
+  } else {
+    cxgrpbxMain->SetVisible(false);
+    sys_.EnableMenuItem(sys_.GetSystemMenu(form.WindowHandle(), false), winapi::kSC_CLOSE,
+                        winapi::kMF_BYCOMMAND | winapi::kMF_GRAYED);
+    form.Show();
+    ui::TabSheet* active = cxpgcntrlMain->ActivePage();
+    Handle chat = static_cast<Handle>(active->Tag);
+    if (sys_.IsWindow(chat))
+      FitChatWindow(chat);
+    else
+      cxpgcntrlMain->FreePage(active);
+  }
+}
+
+void TfrmMain::FitChatWindow(Handle chat) {
+  // The chat window keeps its outer size (a framed one would otherwise shrink by its frame at
+  // every fit); for the messenger's frameless chat windows that is their client size.
+  ui::Rect outer;
+  sys_.GetWindowRect(chat, &outer);
+  const int width = outer.Width();
+  const int height = outer.Height();
+  sys_.MoveWindow(chat, 0, 0, width, height, true);
+  Form().SetWidth(width + kExtraWidth);
+  Form().SetHeight(height + kExtraHeight);
+}
+
+void TfrmMain::cxpgcntrlMainDblClick(Component*) {
+  if (cxpgcntrlMain->ActivePageIndex() == -1) return;
+  sys_.SendCloseCommand(static_cast<Handle>(cxpgcntrlMain->ActivePage()->Tag));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tray menu, window visibility and closing.
+
+void TfrmMain::WMTrayNotify(std::uintptr_t, std::intptr_t lParam) {
+  switch (lParam) {
+    case winapi::kWM_LBUTTONDOWN:
+    case winapi::kWM_LBUTTONDBLCLK:
+      dxbrbtnShowMainWindow->Click();
+      break;
+    case winapi::kWM_RBUTTONUP: {
+      ui::Point p;
+      sys_.GetCursorPos(&p);
+      sys_.SetForegroundWindow(Form().WindowHandle());
+      dxbrpmnTrayPop->Popup(p.x, p.y);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void TfrmMain::dxbrbtnShowMainWindowClick(Component* Sender) {
+  const std::string& name = Sender->Name();
+  if (name == "dxbrbtnShowMainWindow") {
+    shownByUser = true;
+    Form().Show();
+  }
+  if (name == "dxbrbtnExitMainWindos") {
+    mayClose = true;
+    Form().Close();
+  }
+}
+
+void TfrmMain::FormCloseQuery(Component*, bool& CanClose) {
+  CanClose = mayClose;
+  shownByUser = false;
+  Form().Hide();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Web links, About box, auto-start.
+
+void TfrmMain::dxblbtnYanlanWebClick(Component*) {
+  sys_.ShellExecuteA(Form().WindowHandle(), "OPEN", WebAddress, winapi::kSW_SHOWMAXIMIZED);
+}
+
+void TfrmMain::dxbrbtnHelpForQQClick(Component*) {
+  sys_.ShellExecuteA(Form().WindowHandle(), "OPEN", ForumThreadAddress, winapi::kSW_SHOWMAXIMIZED);
+}
+
+void TfrmMain::dxbrbtnBBSClick(Component*) {
+  sys_.ShellExecuteA(Form().WindowHandle(), "OPEN", ForumThreadAddress, winapi::kSW_SHOW);
+}
+
+void TfrmMain::cxLabel9Click(Component*) { dxbrbtnHelpForQQ->Click(); }
+
+void TfrmMain::dxblbtnAboutClick(Component*) {
+  const std::string text = Form().Caption() + "\r\n" + AboutContactText;
+  sys_.MessageBoxA(Form().WindowHandle(), text, kProductName, winapi::kMB_OK);
+}
+
+void TfrmMain::dxbrbtnAutoRunClick(Component*) {
+  TRegistry registry(sys_);
+  registry.RootKey = winapi::kHKEY_LOCAL_MACHINE;
+  // A key that cannot be opened is reported like a refused write: the user must not believe
+  // that auto-start is on.
+  if (!registry.OpenKey(kRunKey)) throw ERegistryException(ui::Format("Failed to set data for '%s'", kProductName));
+  // Quoted, so that a path with blanks names this program and nothing else.
+  registry.WriteString(kProductName, "\"" + sys_.GetModuleFileNameA() + "\"");
+  registry.CloseKey();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Online services.
+
+void TfrmMain::dxbrbtnUpdateClick(Component*) {
+  if (startVersionCheck_) startVersionCheck_(WebAddress);
+}
+
+void TfrmMain::tmrADTimer(Component*) {
+  const std::string address = ui::Format("%sad/vimraad.asp", WebAddress.c_str());
+  try {
+    NavigateBrowser(wbAD, address);
+  } catch (const std::exception& e) {
+    // The timer goes on: the request is repeated every period until one is taken. A report of an
+    // earlier refusal that is still open is not joined by another one.
+    if (adReportOpen_) return;
+    adReportOpen_ = true;
+    ui::GetApplication()->HandleException(e);
+    adReportOpen_ = false;
+    return;
+  }
+  tmrAD->SetEnabled(false);
+}
+
+void TfrmMain::NavigateBrowser(ui::WebBrowser* browser, std::string address) {
+  const ui::WebBrowser::VariantI4 empty{0};
+  const std::u16string url = sys_.AnsiToUtf16(address);
+  long result = browser->Navigate(url, empty, empty, empty, empty);
+  if (result < 0) throw ui::Exception(sys_.SysErrorMessage(result));
+}

@@ -1,0 +1,126 @@
+// The main form: chat tabs, run state, tray icon and menu, web links, About box, auto-start,
+// version check and advertising strip.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "forms/BaseToolbar.h"
+#include "forms/SystemCalls.h"
+
+enum TRunState { rsPaused, rsRunning };
+
+constexpr unsigned WM_TRAYNOTIFY = winapi::kWM_USER + 100;
+constexpr unsigned TRAY_ICON_ID = 100;
+
+class TfrmMain : public TfrmBaseToolbar {
+ public:
+  // Starts one version check on a worker thread with the given base address.
+  using VersionCheckStarter = std::function<void(const std::string& webAddress)>;
+
+  // Builds the form from its layouts and runs FormCreate.
+  TfrmMain(winapi::SystemCalls& sys, ui::ComponentFactory& factory, VersionCheckStarter startVersionCheck);
+  ~TfrmMain() override;
+
+  // Gives every captured chat window that still sits in one of our pages back to the desktop.
+  // Runs before our windows go, on every way out the program controls.
+  void ReleaseChatWindows();
+
+  // HandlerTable: the handlers the layouts may name.
+  bool HasHandler(const std::string& name) const override;
+  ui::NotifyEvent NotifyHandler(const std::string& name) override;
+  ui::CloseQueryEvent CloseQueryHandler(const std::string& name) override;
+
+  // Start-up and run state.
+  void FormCreate(ui::Component* Sender);
+  void FormDestroy(ui::Component* Sender);
+  void dxblbtnStartClick(ui::Component* Sender);
+  void dxblbtnStopClick(ui::Component* Sender);
+  void SetRunState(TRunState State);
+
+  // Chat capture.
+  void tmrRunTimer(ui::Component* Sender);
+  void FitChatWindow(ui::Handle chat);
+  void cxpgcntrlMainDblClick(ui::Component* Sender);
+
+  // Tray and closing.
+  void WMTrayNotify(std::uintptr_t wParam, std::intptr_t lParam);
+  void dxbrbtnShowMainWindowClick(ui::Component* Sender);
+  void FormCloseQuery(ui::Component* Sender, bool& CanClose);
+
+  // Web links, About box and auto-start.
+  void dxblbtnYanlanWebClick(ui::Component* Sender);
+  void dxbrbtnHelpForQQClick(ui::Component* Sender);
+  void dxbrbtnBBSClick(ui::Component* Sender);
+  void cxLabel9Click(ui::Component* Sender);
+  void dxblbtnAboutClick(ui::Component* Sender);
+  void dxbrbtnAutoRunClick(ui::Component* Sender);
+
+  // Online services.
+  void dxbrbtnUpdateClick(ui::Component* Sender);
+  void tmrADTimer(ui::Component* Sender);
+  void NavigateBrowser(ui::WebBrowser* browser, std::string address);
+
+  // Read by tests and the platform.
+  bool MayClose() const { return mayClose; }
+  bool ShownByUser() const { return shownByUser; }
+  const winapi::TrayIconData& TrayRecord() const { return nid; }
+
+ protected:
+  void BindFields(const ui::BuiltForm& built) override;
+
+ public:
+  ui::BarLargeButton* dxblbtnStart = nullptr;
+  ui::PageControl* cxpgcntrlMain = nullptr;
+  ui::BarLargeButton* dxblbtnStop = nullptr;
+  ui::BarLargeButton* dxblbtnAbout = nullptr;
+  ui::Bar* dxbrmngrBar3 = nullptr;
+  ui::BarLargeButton* dxblbtnYanlanWeb = nullptr;
+  ui::BarStatic* dxbrstcState = nullptr;
+  ui::Component* skncntrlr = nullptr;
+  ui::Timer* tmrRun = nullptr;
+  ui::ImageList* cxmglst = nullptr;
+  ui::ImageList* cxmglstSmall = nullptr;
+  ui::BarPopupMenu* dxbrpmnTrayPop = nullptr;
+  ui::BarButton* dxbrbtnShowMainWindow = nullptr;
+  ui::BarButton* dxbrbtnExitMainWindos = nullptr;
+  ui::BarButton* dxbrbtnHelpForQQ = nullptr;
+  ui::BarButton* dxbrbtnBBS = nullptr;
+  ui::GroupBox* cxgrpbxMain = nullptr;
+  ui::Label* cxLabel1 = nullptr;
+  ui::Label* cxLabel2 = nullptr;
+  ui::Label* cxLabel3 = nullptr;
+  ui::Panel* pnlAD = nullptr;
+  ui::WebBrowser* wbAD = nullptr;
+  ui::Bar* dxbrmngrBar2 = nullptr;
+  ui::BarContainerItem* dxbrcntrlcntnrtmAD = nullptr;
+  ui::Timer* tmrAD = nullptr;
+  ui::BarPopupMenu* dxbrpmnPop = nullptr;
+  ui::BarButton* dxbrbtnAutoRun = nullptr;
+  ui::Label* cxLabel4 = nullptr;
+  ui::BarButton* dxbrbtnUpdate = nullptr;
+  ui::Label* cxLabel5 = nullptr;
+  ui::Label* cxLabel6 = nullptr;
+  ui::Label* cxLabel7 = nullptr;
+  ui::Label* cxLabel8 = nullptr;
+  ui::Label* cxLabel9 = nullptr;
+
+ private:
+  bool OnFormMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam, std::intptr_t& result);
+  void ReAddTrayIcon();
+
+  winapi::TrayIconData nid;
+  bool mayClose = false;
+  bool shownByUser = false;
+
+  winapi::SystemCalls& sys_;
+  VersionCheckStarter startVersionCheck_;
+  unsigned taskbarCreated_ = 0;  // the shell's "TaskbarCreated" message
+  int trayImage_ = -1;           // picture of cxmglstSmall in the tray; -1: the application's icon
+  bool adReportOpen_ = false;    // a refusal of the advertising strip is being reported
+};
+
+// Built-in texts and addresses of the main form.
+extern const char* const ForumThreadAddress;
+extern const char* const AboutContactText;

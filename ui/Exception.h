@@ -1,0 +1,17 @@
+// Errors that escape an event handler, a timer tick or a bar item's click are of this kind
+// (or any std::exception): the application's default handler shows their text.
+#pragma once
+#include <stdexcept>
+#include <string>
+
+namespace ui {
+
+class Exception : public std::runtime_error {
+ public:
+  explicit Exception(const std::string& message) : std::runtime_error(message) {}
+};
+
+// Formats like the C library's snprintf into a std::string ("%s" and friends).
+std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+}  // namespace ui
