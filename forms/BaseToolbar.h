@@ -4,10 +4,11 @@
 #include "forms/Base.h"
 
 class TfrmBaseToolbar : public TfrmBase {
+ public:
+  ui::BarManager* dxbrmngr = nullptr;
+  ui::Bar* dxbrmngrBar1 = nullptr;
+
  protected:
   TfrmBaseToolbar() = default;
   void BindFields(const ui::BuiltForm& built) override;
-
-  ui::BarManager* dxbrmngr = nullptr;
-  ui::Bar* dxbrmngrBar1 = nullptr;
 };
