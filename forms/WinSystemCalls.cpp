@@ -1,0 +1,166 @@
+#include "forms/WinSystemCalls.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "data/dmMain.h"
+
+namespace winapi {
+
+namespace {
+
+HWND W(Handle h) { return reinterpret_cast<HWND>(h); }
+Handle H(const void* p) { return reinterpret_cast<Handle>(p); }
+
+// The record is passed to the shell as NOTIFYICONDATAA in its first layout.
+static_assert(sizeof(TrayIconData) == NOTIFYICONDATAA_V1_SIZE, "first NOTIFYICONDATAA layout");
+static_assert(offsetof(TrayIconData, hWnd) == offsetof(NOTIFYICONDATAA, hWnd), "layout");
+static_assert(offsetof(TrayIconData, uID) == offsetof(NOTIFYICONDATAA, uID), "layout");
+static_assert(offsetof(TrayIconData, uFlags) == offsetof(NOTIFYICONDATAA, uFlags), "layout");
+static_assert(offsetof(TrayIconData, uCallbackMessage) == offsetof(NOTIFYICONDATAA, uCallbackMessage), "layout");
+static_assert(offsetof(TrayIconData, hIcon) == offsetof(NOTIFYICONDATAA, hIcon), "layout");
+static_assert(offsetof(TrayIconData, szTip) == offsetof(NOTIFYICONDATAA, szTip), "layout");
+
+constexpr UINT kCloseTimeoutMs = 1000;
+
+}  // namespace
+
+Handle WinSystemCalls::GetForegroundWindow() { return H(::GetForegroundWindow()); }
+bool WinSystemCalls::IsWindow(Handle window) { return ::IsWindow(W(window)) != FALSE; }
+int WinSystemCalls::GetClassNameA(Handle window, char* buffer, int maxCount) {
+  return ::GetClassNameA(W(window), buffer, maxCount);
+}
+int WinSystemCalls::GetWindowTextA(Handle window, char* buffer, int maxCount) {
+  return ::GetWindowTextA(W(window), buffer, maxCount);
+}
+
+bool WinSystemCalls::GetClientRect(Handle window, ui::Rect* rect) {
+  RECT r{};
+  BOOL ok = ::GetClientRect(W(window), &r);
+  *rect = ui::Rect{r.left, r.top, r.right, r.bottom};
+  return ok != FALSE;
+}
+
+bool WinSystemCalls::GetWindowRect(Handle window, ui::Rect* rect) {
+  RECT r{};
+  BOOL ok = ::GetWindowRect(W(window), &r);
+  *rect = ui::Rect{r.left, r.top, r.right, r.bottom};
+  return ok != FALSE;
+}
+
+Handle WinSystemCalls::GetAncestorParent(Handle window) { return H(::GetAncestor(W(window), GA_PARENT)); }
+Handle WinSystemCalls::SetParent(Handle child, Handle newParent) { return H(::SetParent(W(child), W(newParent))); }
+
+bool WinSystemCalls::MoveWindow(Handle window, int x, int y, int width, int height, bool repaint) {
+  return ::MoveWindow(W(window), x, y, width, height, repaint ? TRUE : FALSE) != FALSE;
+}
+
+Handle WinSystemCalls::GetSystemMenu(Handle window, bool revert) {
+  return H(::GetSystemMenu(W(window), revert ? TRUE : FALSE));
+}
+
+int WinSystemCalls::EnableMenuItem(Handle menu, unsigned item, unsigned flags) {
+  return ::EnableMenuItem(reinterpret_cast<HMENU>(menu), item, flags);
+}
+
+void WinSystemCalls::SendCloseCommand(Handle window) {
+  DWORD_PTR result = 0;
+  ::SendMessageTimeoutA(W(window), WM_SYSCOMMAND, SC_CLOSE, 0, SMTO_NORMAL | SMTO_ABORTIFHUNG, kCloseTimeoutMs,
+                        &result);
+}
+
+void WinSystemCalls::ReleaseToDesktop(Handle window) {
+  HWND h = W(window);
+  RECT r{};
+  ::GetWindowRect(h, &r);  // screen coordinates, where the user sees it now
+  ::SetParent(h, nullptr);
+  ::SetWindowPos(h, HWND_TOP, r.left, r.top, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+}
+
+bool WinSystemCalls::GetCursorPos(ui::Point* point) {
+  POINT p{};
+  BOOL ok = ::GetCursorPos(&p);
+  if (ok) *point = ui::Point{p.x, p.y};
+  return ok != FALSE;
+}
+
+bool WinSystemCalls::SetForegroundWindow(Handle window) { return ::SetForegroundWindow(W(window)) != FALSE; }
+
+int WinSystemCalls::MessageBoxA(Handle owner, const std::string& text, const std::string& caption, int flags) {
+  return ::MessageBoxA(W(owner), text.c_str(), caption.c_str(), static_cast<UINT>(flags));
+}
+
+unsigned WinSystemCalls::RegisterWindowMessageA(const std::string& name) {
+  return ::RegisterWindowMessageA(name.c_str());
+}
+
+bool WinSystemCalls::Shell_NotifyIconA(unsigned message, const TrayIconData& data) {
+  NOTIFYICONDATAA nid;
+  std::memset(&nid, 0, sizeof nid);
+  std::memcpy(&nid, &data, sizeof data);
+  return ::Shell_NotifyIconA(message, &nid) != FALSE;
+}
+
+void WinSystemCalls::ShellExecuteA(Handle owner, const std::string& operation, const std::string& file, int show) {
+  ::ShellExecuteA(W(owner), operation.c_str(), file.c_str(), nullptr, nullptr, show);
+}
+
+std::string WinSystemCalls::GetModuleFileNameA() {
+  std::vector<char> buffer(MAX_PATH);
+  for (;;) {
+    DWORD n = ::GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (n < buffer.size()) return std::string(buffer.data(), n);
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+std::string WinSystemCalls::GetFileVersionString(const std::string& path) { return ::GetFileVersionString(path); }
+
+std::u16string WinSystemCalls::AnsiToUtf16(const std::string& text) {
+  if (text.empty()) return std::u16string();
+  int n = ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::u16string out(static_cast<std::size_t>(n), u'\0');
+  ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), reinterpret_cast<wchar_t*>(&out[0]), n);
+  return out;
+}
+
+std::string WinSystemCalls::SysErrorMessage(long code) {
+  char* text = nullptr;
+  DWORD n = ::FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                             nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<char*>(&text), 0, nullptr);
+  std::string out;
+  if (n && text) {
+    out.assign(text, n);
+    while (!out.empty() && (out.back() == '\r' || out.back() == '\n' || out.back() == ' ' || out.back() == '.'))
+      out.pop_back();
+  }
+  if (text) ::LocalFree(text);
+  if (out.empty()) {
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "Error 0x%08lX", static_cast<unsigned long>(code));
+    out = buffer;
+  }
+  return out;
+}
+
+long WinSystemCalls::RegCreateKeyExA(Handle root, const std::string& subKey, unsigned access, Handle* key) {
+  HKEY k = nullptr;
+  LONG r = ::RegCreateKeyExA(reinterpret_cast<HKEY>(root), subKey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                             access, nullptr, &k, nullptr);
+  *key = r == ERROR_SUCCESS ? H(k) : 0;
+  return r;
+}
+
+long WinSystemCalls::RegSetValueExA(Handle key, const std::string& valueName, unsigned type, const std::string& data) {
+  return ::RegSetValueExA(reinterpret_cast<HKEY>(key), valueName.c_str(), 0, type,
+                          reinterpret_cast<const BYTE*>(data.c_str()), static_cast<DWORD>(data.size() + 1));
+}
+
+long WinSystemCalls::RegCloseKey(Handle key) { return ::RegCloseKey(reinterpret_cast<HKEY>(key)); }
+
+}  // namespace winapi
