@@ -1,0 +1,48 @@
+#include "online/WinVersionCheckEnv.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <vector>
+
+#include "data/dmMain.h"  // GetFileVersionString
+#include "online/HttpClient.h"
+
+namespace online {
+
+namespace {
+
+// Full path of the running executable.
+std::string OwnExecutablePath() {
+  std::vector<char> buffer(MAX_PATH);
+  for (;;) {
+    const DWORD n = GetModuleFileNameA(NULL, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (n == 0) return std::string();
+    if (n < buffer.size()) return std::string(buffer.data(), n);
+    if (buffer.size() >= 32768) return std::string();  // longer than any Windows path
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+class WindowsVersionCheckEnv : public VersionCheckEnv {
+ public:
+  std::string HttpGet(const std::string& url) override { return online::HttpGet(url); }
+
+  std::string LocalVersion() override { return GetFileVersionString(OwnExecutablePath()); }
+
+  void ShowMessageBox(const std::string& text, const std::string& caption, unsigned flags) override {
+    MessageBoxA(NULL, text.c_str(), caption.c_str(), flags);
+  }
+
+  void OpenWebSite(const std::string& address) override {
+    ShellExecuteA(NULL, "OPEN", address.c_str(), NULL, NULL, SW_SHOWMAXIMIZED);
+  }
+};
+
+}  // namespace
+
+std::shared_ptr<VersionCheckEnv> MakeWindowsVersionCheckEnv() {
+  return std::make_shared<WindowsVersionCheckEnv>();
+}
+
+}  // namespace online
