@@ -436,6 +436,6 @@ void TfrmMain::tmrADTimer(Component*) {
 void TfrmMain::NavigateBrowser(ui::WebBrowser* browser, std::string address) {
   const ui::WebBrowser::VariantI4 empty{0};
   const std::u16string url = sys_.AnsiToUtf16(address);
-  long result = browser->Navigate(url, empty, empty, empty, empty);
+  long result = browser->Navigate(url, empty);
   if (result < 0) throw ui::Exception(sys_.SysErrorMessage(result));
 }

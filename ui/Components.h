@@ -12,6 +12,11 @@
 
 #include "ui/Exception.h"
 
+// <windows.h> maps MessageBox to MessageBoxA/W; here it is a member name.
+#ifdef MessageBox
+#undef MessageBox
+#endif
+
 namespace ui {
 
 using Handle = std::uintptr_t;  // a native handle (window, menu, icon, key) as a number
@@ -354,13 +359,13 @@ class Panel : public Control {};
 // The WebBrowser control, as far as the program uses it: one navigation.
 class WebBrowser : public Control {
  public:
-  // The four optional places of a navigation all take this one value.
   struct VariantI4 {
     std::int32_t value = 0;
   };
-  // Returns the control's result code (negative: refused).
-  virtual long Navigate(const std::u16string& url, const VariantI4& flags, const VariantI4& targetFrame,
-                        const VariantI4& postData, const VariantI4& headers) = 0;
+  // Navigates the control to `url`, passing the one variant `optional` in each of the four
+  // optional places (flags, target frame, post data, headers). Returns the control's result
+  // code (negative: refused).
+  virtual long Navigate(const std::u16string& url, const VariantI4& optional) = 0;
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -142,17 +142,16 @@ class FakePageControl : public ui::PageControl {
 
 class FakeBrowser : public ui::WebBrowser {
  public:
-  long Navigate(const std::u16string& url, const VariantI4& flags, const VariantI4& target, const VariantI4& post,
-                const VariantI4& headers) override {
+  long Navigate(const std::u16string& url, const VariantI4& optional) override {
     urls.push_back(url);
-    variants.push_back({flags.value, target.value, post.value, headers.value});
+    variants.push_back(optional.value);
     if (results.empty()) return 0;
     long r = results.front();
     results.pop_front();
     return r;
   }
   std::vector<std::u16string> urls;
-  std::vector<std::vector<int>> variants;
+  std::vector<int> variants;
   std::deque<long> results;  // results of the next navigations (then 0)
 };
 

@@ -385,7 +385,7 @@ TEST_F(MainForm, AdvertisingPageIsRequestedOnceThenTheTimerStops) {
   ASSERT_EQ(1u, f.Browser().urls.size());
   const std::string want = std::string(DefaultWebAddress) + "ad/vimraad.asp";
   EXPECT_EQ(std::u16string(want.begin(), want.end()), f.Browser().urls[0]);
-  EXPECT_EQ((std::vector<int>{0, 0, 0, 0}), f.Browser().variants[0]);
+  EXPECT_EQ(0, f.Browser().variants[0]);
   EXPECT_FALSE(f.form->tmrAD->Enabled());
   f.form->tmrAD->Tick();
   EXPECT_EQ(1u, f.Browser().urls.size());

@@ -1,0 +1,60 @@
+#include "ui/win32/Timer.h"
+
+#include <map>
+
+#include "ui/win32/Window.h"
+
+namespace ui::win32 {
+
+namespace {
+
+// The message-only window that owns every timer of the thread; ids map to their timers.
+class TimerWindow : public Window {
+ public:
+  static TimerWindow& Get() {
+    static TimerWindow w;
+    if (!w.Hwnd()) {
+      WindowClass cls;
+      cls.name = "VimraTimerWindow";
+      CreateArgs args;
+      args.style = 0;
+      args.parent = HWND_MESSAGE;
+      w.CreateWnd(cls, args);
+    }
+    return w;
+  }
+  std::map<UINT_PTR, Win32Timer*> timers;
+  UINT_PTR nextId = 1;
+
+ protected:
+  LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override {
+    if (msg != WM_TIMER) return Default(msg, wp, lp);
+    auto it = timers.find(wp);
+    if (it != timers.end()) it->second->Tick();  // Tick runs the handler inside the error guard
+    return 0;
+  }
+};
+
+}  // namespace
+
+Win32Timer::~Win32Timer() {
+  Stop();
+  if (id_) TimerWindow::Get().timers.erase(id_);
+}
+
+void Win32Timer::Stop() {
+  if (running_) KillTimer(TimerWindow::Get().Hwnd(), id_);
+  running_ = false;
+}
+
+void Win32Timer::Restart() {
+  TimerWindow& w = TimerWindow::Get();
+  if (!id_) {
+    id_ = w.nextId++;
+    w.timers[id_] = this;
+  }
+  Stop();
+  if (Enabled() && Interval() > 0) running_ = SetTimer(w.Hwnd(), id_, static_cast<UINT>(Interval()), nullptr) != 0;
+}
+
+}  // namespace ui::win32
