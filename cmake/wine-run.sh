@@ -42,5 +42,6 @@ if [[ -z ${DISPLAY:-} || -z ${WINEPREFIX:-} ]]; then
 fi
 
 export DISPLAY WINEPREFIX
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=zh_CN.UTF-8
-exec wine "$@"
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# (set for Wine only: this shell has no such locale and would say so)
+exec env LC_ALL=zh_CN.UTF-8 wine "$@"

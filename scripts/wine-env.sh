@@ -10,11 +10,12 @@
 # The display: the one named by VIMRA_DISPLAY when set, otherwise an Xvfb of our own on a free
 # display number (reused while it runs). The prefix BUILD_DIR/wineprefix is made once per build
 # folder: Wine's virtual desktop "Default" of 1280x800 (every program lands on the same desktop),
-# no window manager needed, Chinese font names mapped to WenQuanYi Micro Hei. A persistent
+# no window manager needed, Chinese font names mapped to WenQuanYi Micro Hei, no crash dialog
+# (a crash ends the program with a backtrace on standard error). A persistent
 # wineserver keeps later Wine programs starting fast.
 
 VIMRA_SCREEN=1280x800
-VIMRA_PREFIX_STAMP="vimra prefix 1 desktop $VIMRA_SCREEN"
+VIMRA_PREFIX_STAMP="vimra prefix 2 desktop $VIMRA_SCREEN"
 
 vimra_die() {
   echo "wine-env.sh: $*" >&2
@@ -68,6 +69,9 @@ vimra_prefix_reg() {
     printf '[HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops]\r\n"Default"="%s"\r\n\r\n' \
       "$VIMRA_SCREEN"
     printf '[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\r\n"Managed"="N"\r\n\r\n'
+    # A crashing program ends with a backtrace on its standard error instead of a dialog that
+    # waits for someone to press a button.
+    printf '[HKEY_CURRENT_USER\\Software\\Wine\\WineDbg]\r\n"ShowCrashDialog"=dword:00000000\r\n\r\n'
     printf '[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n'
     for name in SimSun NSimSun 宋体 新宋体 "Microsoft YaHei" 微软雅黑 SimHei 黑体; do
       printf '"%s"="%s"\r\n' "$name" "$font"
@@ -90,11 +94,14 @@ vimra_make_prefix() {
   vimra_wine reg import "Z:${prefix//\//\\}\\vimra.reg" >>"$prefix.log" 2>&1 ||
     vimra_die "wine reg import of the prefix settings failed; see $prefix.log" || return 1
   # Check one value of each kind before trusting the prefix.
-  vimra_wine reg query 'HKCU\Software\Wine\Explorer\Desktops' /v Default 2>/dev/null |
-    grep -q "$VIMRA_SCREEN" || vimra_die "the virtual desktop setting did not reach the registry" ||
-    return 1
-  vimra_wine reg query 'HKCU\Software\Wine\Fonts\Replacements' 2>/dev/null | grep -q NSimSun ||
-    vimra_die "the font replacements did not reach the registry" || return 1
+  local key value seen
+  for key in 'Explorer\Desktops:Default' 'WineDbg:ShowCrashDialog' 'Fonts\Replacements:NSimSun'; do
+    value=${key#*:}
+    seen=$(vimra_wine reg query "HKCU\\Software\\Wine\\${key%%:*}" /v "$value" 2>/dev/null || true)
+    [[ $seen == *"$value"* ]] ||
+      vimra_die "the setting ${key%%:*}\\$value did not reach the registry; see $prefix.log" ||
+      return 1
+  done
   wineserver -w  # writes the registry to disk
   echo "$VIMRA_PREFIX_STAMP" >"$prefix/.vimra-prefix"
 }

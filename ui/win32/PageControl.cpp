@@ -36,6 +36,7 @@ Handle Win32TabSheet::WindowHandle() {
     args.width = r.right - r.left;
     args.height = r.bottom - r.top;
     args.parent = control_->ContainerWindow();
+    args.text = Caption();  // the page's window text is its tab's caption
     CreateWnd(cls, args);
   }
   return ToHandle(Hwnd());
@@ -143,6 +144,12 @@ void Win32PageControl::PlacePages() {
   for (int i = 0; i < PageCount(); ++i)
     if (auto* page = dynamic_cast<Win32TabSheet*>(Pages(i)); page && page->Hwnd())
       MoveWindow(page->Hwnd(), r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+}
+
+void Win32PageControl::PageChanged(TabSheet* page) {
+  if (auto* sheet = dynamic_cast<Win32TabSheet*>(page); sheet && sheet->Hwnd())
+    SetWindowTextA(sheet->Hwnd(), page->Caption().c_str());
+  Repaint();
 }
 
 void Win32PageControl::ActiveChanged(TabSheet* old, TabSheet* now) {

@@ -44,7 +44,7 @@ class Win32PageControl : public PageControl, public Window, public Widget {
   std::unique_ptr<TabSheet> MakePage() override;
   void PageAdded(TabSheet*) override { Repaint(); }
   void PageRemoving(TabSheet*) override { Repaint(); }
-  void PageChanged(TabSheet*) override { Repaint(); }
+  void PageChanged(TabSheet* page) override;
   void ActiveChanged(TabSheet* old, TabSheet* now) override;
   LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 

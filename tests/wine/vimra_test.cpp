@@ -1,0 +1,435 @@
+// The real Vimra.exe under Wine with the fake messenger: start-up and run state, chat capture,
+// tray menu, window visibility and the way out.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tests/driver/Driver.h"
+#include "tests/driver/FakeMessenger.h"
+
+namespace {
+
+using driver::CloseItem;
+using driver::FakeMessenger;
+
+constexpr UINT kTrayNotify = WM_USER + 100;
+constexpr int kTick = 100;
+
+const char* const kCaption = "砚澜Vimra  V1.1.0.0";
+const char* const kTipRunning = "砚澜Vimra 【运行】";
+const char* const kTipPaused = "砚澜Vimra 【暂停】";
+const char* const kStatusRunning = "运行，可以点击“暂停”来关闭工作。";
+const char* const kStatusPaused = "暂停，可以点击“开始”来让程序工作。";
+
+// A tool of one of the program's tool tips: the text a bar item shows as its hint, and where.
+struct Tool {
+  HWND window = nullptr;
+  RECT rect = {};
+  std::string text;
+};
+
+// Reads the tools of every tool tip window of a process (their texts live in its memory).
+std::vector<Tool> ToolsOf(DWORD processId) {
+  std::vector<Tool> tools;
+  HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId);
+  if (!process) return tools;
+  constexpr SIZE_T kText = 512, kChars = 256;
+  auto* remote = static_cast<char*>(
+      VirtualAllocEx(process, nullptr, kText + kChars * sizeof(wchar_t), MEM_COMMIT, PAGE_READWRITE));
+  for (HWND tip : driver::TopWindows(TOOLTIPS_CLASSA, nullptr, processId)) {
+    LRESULT count = 0;
+    if (!driver::Send(tip, TTM_GETTOOLCOUNT, 0, 0, &count, 2000)) continue;
+    for (LRESULT i = 0; i < count; ++i) {
+      TTTOOLINFOW info = {};
+      info.cbSize = sizeof info;
+      info.lpszText = reinterpret_cast<LPWSTR>(remote + kText);
+      const wchar_t empty = 0;
+      LRESULT found = 0;
+      SIZE_T done = 0;
+      if (!WriteProcessMemory(process, remote, &info, sizeof info, &done) ||
+          !WriteProcessMemory(process, remote + kText, &empty, sizeof empty, &done) ||
+          !driver::Send(tip, TTM_ENUMTOOLSW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(remote), &found, 2000) ||
+          !found || !ReadProcessMemory(process, remote, &info, sizeof info, &done))
+        continue;
+      wchar_t text[kChars] = {};
+      ReadProcessMemory(process, remote + kText, text, sizeof text - sizeof(wchar_t), &done);
+      char gbk[kChars * 2] = "";
+      WideCharToMultiByte(CP_ACP, 0, text, -1, gbk, sizeof gbk, nullptr, nullptr);
+      tools.push_back({info.hwnd, info.rect, gbk});
+    }
+  }
+  VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  CloseHandle(process);
+  return tools;
+}
+
+bool FindTool(DWORD processId, const std::string& text, Tool* out = nullptr) {
+  for (const Tool& t : ToolsOf(processId))
+    if (t.text == text) {
+      if (out) *out = t;
+      return true;
+    }
+  return false;
+}
+
+bool HasTrayTip(const std::string& tip) {
+  for (const driver::TrayIcon& icon : driver::TrayIcons())
+    if (icon.tip == tip) return true;
+  return false;
+}
+
+driver::TrayIcon TrayIconWithTip(const std::string& tip) {
+  for (const driver::TrayIcon& icon : driver::TrayIcons())
+    if (icon.tip == tip) return icon;
+  return {};
+}
+
+// How red and how blue the picture of a tray icon is: counts of clearly red and clearly blue pixels.
+std::pair<int, int> RedBlue(const RECT& area) {
+  driver::Image image = driver::CaptureScreen(area);
+  int red = 0, blue = 0;
+  for (std::uint32_t p : image.pixels) {
+    int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+    if (r > 150 && r > g + 60 && r > b + 60) ++red;
+    if (b > 150 && b > r + 60 && b > g + 20) ++blue;
+  }
+  return {red, blue};
+}
+
+void Click(HWND window, POINT client, bool dbl = false) {
+  LPARAM at = MAKELPARAM(client.x, client.y);
+  driver::Post(window, WM_MOUSEMOVE, 0, at);
+  driver::Post(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  driver::Post(window, WM_LBUTTONUP, 0, at);
+  if (dbl) {
+    driver::Post(window, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+    driver::Post(window, WM_LBUTTONUP, 0, at);
+  }
+}
+
+void Key(WORD vk) {
+  keybd_event(static_cast<BYTE>(vk), 0, 0, 0);
+  keybd_event(static_cast<BYTE>(vk), 0, KEYEVENTF_KEYUP, 0);
+}
+
+HWND ChildOfClass(HWND parent, const char* className) { return FindWindowExA(parent, nullptr, className, nullptr); }
+
+std::vector<HWND> Children(HWND parent, const char* className) {
+  std::vector<HWND> out;
+  for (HWND h = FindWindowExA(parent, nullptr, className, nullptr); h; h = FindWindowExA(parent, h, className, nullptr))
+    out.push_back(h);
+  return out;
+}
+
+std::string TextOf(HWND h) {
+  char buffer[256] = "";
+  GetWindowTextA(h, buffer, sizeof buffer);
+  return buffer;
+}
+
+// The running program.
+class Vimra {
+ public:
+  Vimra() : process_(driver::BuildPath("app/Vimra.exe")) {
+    main_ = driver::WaitForTopWindow("VimraForm", nullptr, process_.Id(), 15000);
+    if (main_) driver::WaitFor([this] { return IsWindowVisible(main_) != FALSE; }, 10000);
+  }
+  ~Vimra() {
+    if (process_.Running()) Exit();
+  }
+  driver::Process& Process() { return process_; }
+  DWORD Id() const { return process_.Id(); }
+  HWND Main() const { return main_; }
+  HWND Pages() const { return ChildOfClass(main_, "VimraPageControl"); }
+  std::vector<HWND> PageWindows() const { return Children(Pages(), "VimraPage"); }
+  HWND UsagePanel() const { return ChildOfClass(main_, "VimraGroupBox"); }
+  bool Visible() const { return IsWindowVisible(main_) != FALSE; }
+  // The page the window has been put in, or null.
+  HWND PageOf(HWND chat) const {
+    HWND parent = GetAncestor(chat, GA_PARENT);
+    char cls[64] = "";
+    GetClassNameA(parent, cls, sizeof cls);
+    return std::string(cls) == "VimraPage" ? parent : nullptr;
+  }
+  bool WaitCaptured(HWND chat, int ms = 3000) const {
+    return driver::WaitFor([&] { return PageOf(chat) != nullptr; }, ms);
+  }
+  // Clicks the bar item whose hint is `hint`; right: the drop-down arrow of a split button.
+  bool ClickItem(const std::string& hint, bool arrow = false) {
+    Tool tool;
+    if (!FindTool(Id(), hint, &tool)) return false;
+    POINT p = {(tool.rect.left + tool.rect.right) / 2, (tool.rect.top + tool.rect.bottom) / 2};
+    if (arrow) p.x = tool.rect.right - 4;
+    Click(tool.window, p);
+    return true;
+  }
+  // Opens the tray menu as a right click on the icon does; returns the menu window.
+  HWND OpenTrayMenu() {
+    driver::Post(main_, kTrayNotify, 100, WM_RBUTTONUP);
+    return driver::WaitForTopWindow("#32768", nullptr, Id(), 5000);
+  }
+  void Exit() {
+    for (int attempt = 0; attempt < 3 && process_.Running(); ++attempt) {
+      if (OpenTrayMenu()) {
+        driver::Pump(200);
+        Key('E');
+      }
+      process_.Wait(5000);
+    }
+  }
+
+ private:
+  driver::Process process_;
+  HWND main_ = nullptr;
+};
+
+// ---------------------------------------------------------------------------------------------
+TEST(Startup, WindowCaptionTrayAndRunState) {
+  Vimra vimra;
+  HWND main = vimra.Main();
+  ASSERT_NE(nullptr, main);
+  driver::WindowInfo info = driver::Inspect(main);
+  EXPECT_EQ(kCaption, info.title);
+  HWND app = driver::TopWindow("VimraApplication", nullptr, vimra.Id());
+  ASSERT_NE(nullptr, app);
+  EXPECT_EQ(kCaption, TextOf(app));  // the application title
+
+  EXPECT_EQ(625, info.outer.cx);
+  EXPECT_EQ(425, info.outer.cy);
+  EXPECT_EQ((GetSystemMetrics(SM_CXSCREEN) - 625) / 2, info.rect.left);
+  EXPECT_EQ((GetSystemMetrics(SM_CYSCREEN) - 425) / 2, info.rect.top);
+  EXPECT_FALSE(info.style & WS_MAXIMIZEBOX);
+  EXPECT_TRUE(info.style & WS_MINIMIZEBOX);
+  EXPECT_TRUE(info.style & WS_SYSMENU);
+  EXPECT_TRUE(info.style & WS_THICKFRAME);
+
+  ASSERT_TRUE(driver::WaitFor([] { return HasTrayTip(kTipRunning); }, 5000));
+  EXPECT_TRUE(FindTool(vimra.Id(), kStatusRunning));
+  driver::WaitFor([&] { return vimra.UsagePanel() && IsWindowVisible(vimra.UsagePanel()); }, 3000);
+  EXPECT_TRUE(IsWindowVisible(vimra.UsagePanel()));
+  driver::Screenshot("main_window_started");
+  auto running = RedBlue(TrayIconWithTip(kTipRunning).rect);
+  EXPECT_GT(running.first, running.second);  // the red picture
+
+  ASSERT_TRUE(vimra.ClickItem("暂停"));
+  ASSERT_TRUE(driver::WaitFor([] { return HasTrayTip(kTipPaused); }, 3000));
+  EXPECT_FALSE(HasTrayTip(kTipRunning));
+  EXPECT_TRUE(FindTool(vimra.Id(), kStatusPaused));
+  driver::Pump(300);
+  auto paused = RedBlue(TrayIconWithTip(kTipPaused).rect);
+  EXPECT_GT(paused.second, paused.first);  // the blue picture
+  driver::Screenshot("main_window_paused", main);
+
+  ASSERT_TRUE(vimra.ClickItem("开始"));
+  ASSERT_TRUE(driver::WaitFor([] { return HasTrayTip(kTipRunning); }, 3000));
+  EXPECT_TRUE(FindTool(vimra.Id(), kStatusRunning));
+
+  // The drop-down of "关于": its arrow opens the menu, Esc closes it.
+  ASSERT_TRUE(vimra.ClickItem("关于", true));
+  HWND menu = driver::WaitForTopWindow("#32768", nullptr, vimra.Id(), 3000);
+  EXPECT_NE(nullptr, menu);
+  driver::Pump(300);
+  driver::Screenshot("about_menu_open");
+  Key(VK_ESCAPE);
+  EXPECT_TRUE(driver::WaitFor([&] { return !IsWindowVisible(menu); }, 3000));
+
+  vimra.Exit();
+  ASSERT_TRUE(vimra.Process().Wait(5000));
+  EXPECT_TRUE(driver::WaitFor([] { return !HasTrayTip(kTipRunning) && !HasTrayTip(kTipPaused); }, 3000));
+}
+
+// ---------------------------------------------------------------------------------------------
+class Capture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(nullptr, vimra.Main());
+    ASSERT_TRUE(driver::WaitFor([] { return HasTrayTip(kTipRunning); }, 5000));
+  }
+  HWND OpenChat(const std::string& title, int w = 600, int h = 500, bool framed = false) {
+    HWND chat = qq.Open(title, w, h, framed);
+    int n = opened++;
+    qq.BringToFront(n);
+    return chat;
+  }
+  FakeMessenger qq{"QQ.exe"};
+  Vimra vimra;
+  int opened = 0;
+};
+
+TEST_F(Capture, ChatsBecomeTabsAndTheWindowFitsTheActiveOne) {
+  HWND a = OpenChat("张三", 600, 500);
+  ASSERT_TRUE(vimra.WaitCaptured(a)) << "the chat was not put into a page";
+  HWND pageA = vimra.PageOf(a);
+  EXPECT_EQ(vimra.Main(), GetAncestor(a, GA_ROOT));
+  EXPECT_EQ(nullptr, GetParent(a));  // a popup keeps no parent of its own
+  EXPECT_EQ("张三", TextOf(pageA));  // the tab's caption
+  EXPECT_TRUE(driver::WaitFor([&] { return driver::Inspect(vimra.Main()).outer.cx == 610; }, 2000));
+  driver::WindowInfo info = driver::Inspect(vimra.Main());
+  EXPECT_EQ(655, info.outer.cy);
+  EXPECT_EQ(CloseItem::Greyed, driver::CloseItemState(vimra.Main()));
+  EXPECT_FALSE(IsWindowVisible(vimra.UsagePanel()));
+
+  HWND b = OpenChat("李四", 700, 520);
+  ASSERT_TRUE(vimra.WaitCaptured(b));
+  HWND pageB = vimra.PageOf(b);
+  EXPECT_NE(pageA, pageB);
+  EXPECT_EQ(2u, vimra.PageWindows().size());
+  EXPECT_TRUE(driver::WaitFor([&] { return driver::Inspect(vimra.Main()).outer.cx == 710; }, 2000));
+  EXPECT_TRUE(IsWindowVisible(pageB));
+  EXPECT_FALSE(IsWindowVisible(pageA));
+  driver::Pump(300);
+  driver::Screenshot("two_chats_captured");
+
+  qq.BringToFront(0);  // the first chat again: its tab becomes active
+  EXPECT_TRUE(driver::WaitFor([&] { return IsWindowVisible(pageA) && !IsWindowVisible(pageB); }, 2000));
+  EXPECT_TRUE(driver::WaitFor([&] { return driver::Inspect(vimra.Main()).outer.cx == 610; }, 2000));
+  EXPECT_EQ(2u, vimra.PageWindows().size());
+  EXPECT_EQ(pageA, vimra.PageOf(a));
+}
+
+TEST_F(Capture, MessengerWindowsThatAreNoChatsStayOut) {
+  HWND main = OpenChat("QQ2009", 300, 600);
+  HWND profile = OpenChat("张三的资料", 600, 500);
+  HWND manager = OpenChat("消息管理器", 700, 500);
+  HWND small = OpenChat("王五", 519, 399);
+  driver::Pump(8 * kTick);
+  for (HWND h : {main, profile, manager, small}) {
+    EXPECT_EQ(nullptr, vimra.PageOf(h)) << TextOf(h);
+    EXPECT_EQ(GetDesktopWindow(), GetAncestor(h, GA_PARENT));
+  }
+  EXPECT_TRUE(vimra.PageWindows().empty());
+}
+
+TEST_F(Capture, ClosedChatLosesItsTabAndDoubleClickClosesTheActiveChat) {
+  HWND a = OpenChat("张三");
+  HWND b = OpenChat("李四");
+  ASSERT_TRUE(vimra.WaitCaptured(a));
+  ASSERT_TRUE(vimra.WaitCaptured(b));
+  ASSERT_TRUE(qq.Close(1));  // the messenger closes the active chat
+  EXPECT_TRUE(driver::WaitFor([&] { return vimra.PageWindows().size() == 1; }, 2000));
+  EXPECT_TRUE(driver::WaitFor([&] { return IsWindowVisible(vimra.PageOf(a)); }, 2000));
+
+  // A double-click on the tab strip asks the active chat to close, through the messenger.
+  HWND pages = vimra.Pages();
+  RECT r;
+  GetClientRect(pages, &r);
+  Click(pages, POINT{30, r.bottom - 8}, true);
+  EXPECT_TRUE(driver::WaitFor([&] { return !qq.Exists(0); }, 3000));
+  EXPECT_TRUE(driver::WaitFor([&] { return vimra.PageWindows().empty(); }, 2000));
+  EXPECT_TRUE(driver::WaitFor([&] { return IsWindowVisible(vimra.UsagePanel()) != FALSE; }, 2000));
+  EXPECT_EQ(CloseItem::Enabled, driver::CloseItemState(vimra.Main()));
+  EXPECT_TRUE(driver::WaitFor([&] { return driver::Inspect(vimra.Main()).outer.cx == 625; }, 2000));
+}
+
+TEST_F(Capture, HungMessengerDoesNotFreezeTheProgram) {
+  HWND a = OpenChat("张三");
+  ASSERT_TRUE(vimra.WaitCaptured(a));
+  ASSERT_TRUE(qq.Hang(8000));
+  HWND pages = vimra.Pages();
+  RECT r;
+  GetClientRect(pages, &r);
+  Click(pages, POINT{30, r.bottom - 8}, true);
+  driver::Pump(200);
+  DWORD start = GetTickCount();
+  LRESULT answer = 0;
+  ASSERT_TRUE(driver::Send(vimra.Main(), WM_NULL, 0, 0, &answer, 4000)) << "the program does not answer";
+  EXPECT_LT(GetTickCount() - start, 2500u);
+}
+
+TEST_F(Capture, FramedChatKeepsItsSizeOverManyTicks) {
+  HWND framed = OpenChat("赵六", 600, 500, true);
+  ASSERT_TRUE(vimra.WaitCaptured(framed));
+  driver::Pump(300);
+  SIZE before = driver::Inspect(framed).client;
+  driver::Pump(20 * kTick);
+  SIZE after = driver::Inspect(framed).client;
+  EXPECT_EQ(600, after.cx);
+  EXPECT_EQ(500, after.cy);
+  EXPECT_EQ(before.cx, after.cx);
+  EXPECT_EQ(before.cy, after.cy);
+}
+
+TEST_F(Capture, PauseStopsTheCapture) {
+  ASSERT_TRUE(vimra.ClickItem("暂停"));
+  ASSERT_TRUE(driver::WaitFor([] { return HasTrayTip(kTipPaused); }, 3000));
+  HWND a = OpenChat("张三");
+  driver::Pump(8 * kTick);
+  EXPECT_EQ(nullptr, vimra.PageOf(a));
+  ASSERT_TRUE(vimra.ClickItem("开始"));
+  qq.BringToFront(0);
+  EXPECT_TRUE(vimra.WaitCaptured(a));
+}
+
+// ---------------------------------------------------------------------------------------------
+TEST_F(Capture, CloseBoxHidesToTheTrayAndAChatBringsTheWindowBack) {
+  driver::Post(vimra.Main(), WM_SYSCOMMAND, SC_CLOSE, 0);  // the close box
+  ASSERT_TRUE(driver::WaitFor([&] { return !vimra.Visible(); }, 2000));
+  driver::Pump(8 * kTick);
+  EXPECT_FALSE(vimra.Visible());  // stays hidden while no chat tab is active
+  EXPECT_TRUE(vimra.Process().Running());
+  EXPECT_TRUE(HasTrayTip(kTipRunning));
+
+  HWND a = OpenChat("张三");
+  ASSERT_TRUE(vimra.WaitCaptured(a));
+  EXPECT_TRUE(driver::WaitFor([&] { return vimra.Visible(); }, 2000));
+
+  // A WM_CLOSE from another program only hides it until the next tick shows it again.
+  driver::Post(vimra.Main(), WM_CLOSE);
+  EXPECT_TRUE(driver::WaitFor([&] { return vimra.Visible(); }, 2000));
+  EXPECT_TRUE(vimra.Process().Running());
+
+  // Without a chat tab it goes back to the tray...
+  ASSERT_TRUE(qq.Close(0));
+  EXPECT_TRUE(driver::WaitFor([&] { return !vimra.Visible(); }, 3000));
+  // ...until the user shows it: then it stays.
+  driver::Post(vimra.Main(), kTrayNotify, 100, WM_LBUTTONDOWN);
+  ASSERT_TRUE(driver::WaitFor([&] { return vimra.Visible(); }, 2000));
+  driver::Pump(8 * kTick);
+  EXPECT_TRUE(vimra.Visible());
+
+  // The menu entry does the same.
+  driver::Post(vimra.Main(), WM_SYSCOMMAND, SC_CLOSE, 0);
+  ASSERT_TRUE(driver::WaitFor([&] { return !vimra.Visible(); }, 2000));
+  ASSERT_NE(nullptr, vimra.OpenTrayMenu());
+  driver::Pump(200);
+  Key('S');
+  ASSERT_TRUE(driver::WaitFor([&] { return vimra.Visible(); }, 2000));
+  driver::Pump(8 * kTick);
+  EXPECT_TRUE(vimra.Visible());
+}
+
+TEST_F(Capture, TrayMenuOffersShowAndExitAndExitGivesTheChatsBack) {
+  HWND a = OpenChat("张三");
+  HWND b = OpenChat("李四");
+  ASSERT_TRUE(vimra.WaitCaptured(a));
+  ASSERT_TRUE(vimra.WaitCaptured(b));
+
+  HWND menu = vimra.OpenTrayMenu();
+  ASSERT_NE(nullptr, menu);
+  driver::Pump(300);
+  driver::Screenshot("tray_menu_open");
+  Key(VK_ESCAPE);
+  ASSERT_TRUE(driver::WaitFor([&] { return !IsWindowVisible(menu); }, 3000));
+  // A second right click opens it again.
+  menu = vimra.OpenTrayMenu();
+  ASSERT_NE(nullptr, menu);
+  driver::Pump(200);
+  Key('E');
+  ASSERT_TRUE(vimra.Process().Wait(5000)) << "Exit did not end the program";
+  EXPECT_FALSE(HasTrayTip(kTipRunning));
+  for (int n : {0, 1}) {
+    SCOPED_TRACE(n);
+    HWND chat = n == 0 ? a : b;
+    EXPECT_TRUE(qq.Exists(n));
+    EXPECT_TRUE(IsWindow(chat));
+    EXPECT_EQ(GetDesktopWindow(), GetAncestor(chat, GA_PARENT));
+    EXPECT_TRUE(IsWindowVisible(chat));
+  }
+}
+
+}  // namespace
