@@ -157,7 +157,17 @@ class Vimra {
     return std::string(cls) == "VimraPage" ? parent : nullptr;
   }
   bool WaitCaptured(HWND chat, int ms = 3000) const {
-    return driver::WaitFor([&] { return PageOf(chat) != nullptr; }, ms);
+    bool ok = driver::WaitFor([&] { return PageOf(chat) != nullptr; }, ms);
+    if (!ok) {
+      HWND fg = GetForegroundWindow();
+      char cls[64] = "", t[64] = "";
+      GetClassNameA(fg, cls, 64);
+      GetWindowTextA(fg, t, 64);
+      DWORD pid = 0;
+      GetWindowThreadProcessId(fg, &pid);
+      printf("not captured: fg %p class %s pid %lu (vimra %lu) visible=%d\n", (void*)fg, cls, pid, Id(), IsWindowVisible(fg));
+    }
+    return ok;
   }
   // Clicks the bar item whose hint is `hint`; right: the drop-down arrow of a split button.
   bool ClickItem(const std::string& hint, bool arrow = false) {
@@ -250,10 +260,17 @@ class Capture : public ::testing::Test {
     ASSERT_NE(nullptr, vimra.Main());
     ASSERT_TRUE(driver::WaitFor([] { return HasTrayTip(kTipRunning); }, 5000));
   }
-  HWND OpenChat(const std::string& title, int w = 600, int h = 500, bool framed = false) {
+  // Opens a window of the messenger and brings it to the front; a chat is then captured before the
+  // next one comes (the capture sees only the window in front, ten times a second).
+  HWND OpenChat(const std::string& title, int w = 600, int h = 500, bool framed = false, bool wait = true) {
     HWND chat = qq.Open(title, w, h, framed);
     int n = opened++;
     qq.BringToFront(n);
+    if (wait) {
+      // Wine may still be handing the activation of our window over from X when the messenger
+      // raises its chat; the messenger then raises it once more, as a user would click it.
+      for (int attempt = 0; attempt < 3 && !vimra.WaitCaptured(chat, 1000); ++attempt) qq.BringToFront(n);
+    }
     return chat;
   }
   FakeMessenger qq{"QQ.exe"};
@@ -262,24 +279,25 @@ class Capture : public ::testing::Test {
 };
 
 TEST_F(Capture, ChatsBecomeTabsAndTheWindowFitsTheActiveOne) {
-  HWND a = OpenChat("张三", 600, 500);
+  // Sizes that keep the whole window on the 1280 x 800 desktop for the screenshot.
+  HWND a = OpenChat("张三", 540, 420);
   ASSERT_TRUE(vimra.WaitCaptured(a)) << "the chat was not put into a page";
   HWND pageA = vimra.PageOf(a);
   EXPECT_EQ(vimra.Main(), GetAncestor(a, GA_ROOT));
   EXPECT_EQ(nullptr, GetParent(a));  // a popup keeps no parent of its own
   EXPECT_EQ("张三", TextOf(pageA));  // the tab's caption
-  EXPECT_TRUE(driver::WaitFor([&] { return driver::Inspect(vimra.Main()).outer.cx == 610; }, 2000));
+  EXPECT_TRUE(driver::WaitFor([&] { return driver::Inspect(vimra.Main()).outer.cx == 550; }, 2000));
   driver::WindowInfo info = driver::Inspect(vimra.Main());
-  EXPECT_EQ(655, info.outer.cy);
+  EXPECT_EQ(575, info.outer.cy);
   EXPECT_EQ(CloseItem::Greyed, driver::CloseItemState(vimra.Main()));
   EXPECT_FALSE(IsWindowVisible(vimra.UsagePanel()));
 
-  HWND b = OpenChat("李四", 700, 520);
+  HWND b = OpenChat("李四", 580, 430);
   ASSERT_TRUE(vimra.WaitCaptured(b));
   HWND pageB = vimra.PageOf(b);
   EXPECT_NE(pageA, pageB);
   EXPECT_EQ(2u, vimra.PageWindows().size());
-  EXPECT_TRUE(driver::WaitFor([&] { return driver::Inspect(vimra.Main()).outer.cx == 710; }, 2000));
+  EXPECT_TRUE(driver::WaitFor([&] { return driver::Inspect(vimra.Main()).outer.cx == 590; }, 2000));
   EXPECT_TRUE(IsWindowVisible(pageB));
   EXPECT_FALSE(IsWindowVisible(pageA));
   driver::Pump(300);
@@ -287,16 +305,16 @@ TEST_F(Capture, ChatsBecomeTabsAndTheWindowFitsTheActiveOne) {
 
   qq.BringToFront(0);  // the first chat again: its tab becomes active
   EXPECT_TRUE(driver::WaitFor([&] { return IsWindowVisible(pageA) && !IsWindowVisible(pageB); }, 2000));
-  EXPECT_TRUE(driver::WaitFor([&] { return driver::Inspect(vimra.Main()).outer.cx == 610; }, 2000));
+  EXPECT_TRUE(driver::WaitFor([&] { return driver::Inspect(vimra.Main()).outer.cx == 550; }, 2000));
   EXPECT_EQ(2u, vimra.PageWindows().size());
   EXPECT_EQ(pageA, vimra.PageOf(a));
 }
 
 TEST_F(Capture, MessengerWindowsThatAreNoChatsStayOut) {
-  HWND main = OpenChat("QQ2009", 300, 600);
-  HWND profile = OpenChat("张三的资料", 600, 500);
-  HWND manager = OpenChat("消息管理器", 700, 500);
-  HWND small = OpenChat("王五", 519, 399);
+  HWND main = OpenChat("QQ2009", 300, 600, false, false);
+  HWND profile = OpenChat("张三的资料", 600, 500, false, false);
+  HWND manager = OpenChat("消息管理器", 700, 500, false, false);
+  HWND small = OpenChat("王五", 519, 399, false, false);
   driver::Pump(8 * kTick);
   for (HWND h : {main, profile, manager, small}) {
     EXPECT_EQ(nullptr, vimra.PageOf(h)) << TextOf(h);
@@ -357,7 +375,7 @@ TEST_F(Capture, FramedChatKeepsItsSizeOverManyTicks) {
 TEST_F(Capture, PauseStopsTheCapture) {
   ASSERT_TRUE(vimra.ClickItem("暂停"));
   ASSERT_TRUE(driver::WaitFor([] { return HasTrayTip(kTipPaused); }, 3000));
-  HWND a = OpenChat("张三");
+  HWND a = OpenChat("张三", 600, 500, false, false);
   driver::Pump(8 * kTick);
   EXPECT_EQ(nullptr, vimra.PageOf(a));
   ASSERT_TRUE(vimra.ClickItem("开始"));

@@ -149,10 +149,8 @@ void DockWindow::Relayout() {
   bool same = oldSlots.size() == slots_.size();
   for (std::size_t i = 0; same && i < slots_.size(); ++i)
     same = oldSlots[i].item == slots_[i].item && EqualRect(&oldSlots[i].rect, &slots_[i].rect);
-  if (!same) {
-    hot_ = pressed_ = -1;
-    UpdateTools();
-  }
+  if (!same) hot_ = pressed_ = -1;
+  UpdateTools();  // places and hints
   Repaint();
 }
 
@@ -173,7 +171,9 @@ void DockWindow::UpdateTools() {
     ti.uId = static_cast<UINT_PTR>(toolCount_);
     ti.rect = s.rect;
     ti.hinst = nullptr;
-    ti.lpszText = LPSTR_TEXTCALLBACKA;
+    // The tool holds a copy of the hint; a changed hint is written anew with the tools.
+    std::string hint = s.item->Hint();
+    ti.lpszText = &hint[0];
     SendMessageA(tooltip_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
   }
 }
@@ -318,20 +318,6 @@ LRESULT DockWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         Repaint();
       }
       return 0;
-    case WM_NOTIFY: {
-      auto* hdr = reinterpret_cast<NMHDR*>(lp);
-      if (hdr->hwndFrom != tooltip_ || (hdr->code != TTN_GETDISPINFOA && hdr->code != TTN_GETDISPINFOW))
-        return Default(msg, wp, lp);
-      std::size_t index = hdr->idFrom - 1;
-      tipText_ = index < slots_.size() ? slots_[index].item->Hint() : std::string();
-      if (hdr->code == TTN_GETDISPINFOA) {
-        reinterpret_cast<NMTTDISPINFOA*>(lp)->lpszText = &tipText_[0];
-      } else {
-        tipTextW_ = Wide(tipText_);
-        reinterpret_cast<NMTTDISPINFOW*>(lp)->lpszText = &tipTextW_[0];
-      }
-      return 0;
-    }
     default:
       return Default(msg, wp, lp);
   }

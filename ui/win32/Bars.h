@@ -76,8 +76,6 @@ class DockWindow : public Window {
   Part pressedPart_ = Part::None;
   bool tracking_ = false;
   bool stale_ = false;  // laid out again before the next paint
-  std::string tipText_;
-  std::wstring tipTextW_;
 };
 
 class Win32BarManager : public BarManager {
