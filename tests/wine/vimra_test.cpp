@@ -117,6 +117,9 @@ void Key(WORD vk) {
   keybd_event(static_cast<BYTE>(vk), 0, KEYEVENTF_KEYUP, 0);
 }
 
+SIZE OuterSize(HWND window) { return driver::Inspect(window).outer; }
+bool operator==(const SIZE& a, const SIZE& b) { return a.cx == b.cx && a.cy == b.cy; }
+
 HWND ChildOfClass(HWND parent, const char* className) { return FindWindowExA(parent, nullptr, className, nullptr); }
 
 std::vector<HWND> Children(HWND parent, const char* className) {
@@ -286,9 +289,7 @@ TEST_F(Capture, ChatsBecomeTabsAndTheWindowFitsTheActiveOne) {
   EXPECT_EQ(vimra.Main(), GetAncestor(a, GA_ROOT));
   EXPECT_EQ(nullptr, GetParent(a));  // a popup keeps no parent of its own
   EXPECT_EQ("张三", TextOf(pageA));  // the tab's caption
-  EXPECT_TRUE(driver::WaitFor([&] { return driver::Inspect(vimra.Main()).outer.cx == 550; }, 2000));
-  driver::WindowInfo info = driver::Inspect(vimra.Main());
-  EXPECT_EQ(575, info.outer.cy);
+  EXPECT_TRUE(driver::WaitFor([&] { return OuterSize(vimra.Main()) == SIZE{550, 575}; }, 2000));
   EXPECT_EQ(CloseItem::Greyed, driver::CloseItemState(vimra.Main()));
   EXPECT_FALSE(IsWindowVisible(vimra.UsagePanel()));
 
@@ -297,7 +298,7 @@ TEST_F(Capture, ChatsBecomeTabsAndTheWindowFitsTheActiveOne) {
   HWND pageB = vimra.PageOf(b);
   EXPECT_NE(pageA, pageB);
   EXPECT_EQ(2u, vimra.PageWindows().size());
-  EXPECT_TRUE(driver::WaitFor([&] { return driver::Inspect(vimra.Main()).outer.cx == 590; }, 2000));
+  EXPECT_TRUE(driver::WaitFor([&] { return OuterSize(vimra.Main()) == SIZE{590, 585}; }, 2000));
   EXPECT_TRUE(IsWindowVisible(pageB));
   EXPECT_FALSE(IsWindowVisible(pageA));
   driver::Pump(300);
@@ -305,7 +306,7 @@ TEST_F(Capture, ChatsBecomeTabsAndTheWindowFitsTheActiveOne) {
 
   qq.BringToFront(0);  // the first chat again: its tab becomes active
   EXPECT_TRUE(driver::WaitFor([&] { return IsWindowVisible(pageA) && !IsWindowVisible(pageB); }, 2000));
-  EXPECT_TRUE(driver::WaitFor([&] { return driver::Inspect(vimra.Main()).outer.cx == 550; }, 2000));
+  EXPECT_TRUE(driver::WaitFor([&] { return OuterSize(vimra.Main()) == SIZE{550, 575}; }, 2000));
   EXPECT_EQ(2u, vimra.PageWindows().size());
   EXPECT_EQ(pageA, vimra.PageOf(a));
 }
@@ -341,7 +342,7 @@ TEST_F(Capture, ClosedChatLosesItsTabAndDoubleClickClosesTheActiveChat) {
   EXPECT_TRUE(driver::WaitFor([&] { return vimra.PageWindows().empty(); }, 2000));
   EXPECT_TRUE(driver::WaitFor([&] { return IsWindowVisible(vimra.UsagePanel()) != FALSE; }, 2000));
   EXPECT_EQ(CloseItem::Enabled, driver::CloseItemState(vimra.Main()));
-  EXPECT_TRUE(driver::WaitFor([&] { return driver::Inspect(vimra.Main()).outer.cx == 625; }, 2000));
+  EXPECT_TRUE(driver::WaitFor([&] { return OuterSize(vimra.Main()) == SIZE{625, 425}; }, 2000));
 }
 
 TEST_F(Capture, HungMessengerDoesNotFreezeTheProgram) {
