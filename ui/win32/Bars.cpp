@@ -242,15 +242,7 @@ LRESULT DockWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       return 1;
     case WM_PAINT: {
       if (stale_) Relayout();
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(Hwnd(), &ps);
-      RECT client;
-      GetClientRect(Hwnd(), &client);
-      if (client.right > 0 && client.bottom > 0) {
-        theme::Buffered buffer(dc, client);
-        Paint(buffer.Dc());
-      }
-      EndPaint(Hwnd(), &ps);
+      theme::PaintBuffered(Hwnd(), [this](HDC dc) { Paint(dc); });
       return 0;
     }
     case WM_PRINTCLIENT:

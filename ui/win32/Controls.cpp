@@ -41,15 +41,7 @@ LRESULT Win32Control<Base>::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_ERASEBKGND:
       return 1;
     case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(Hwnd(), &ps);
-      RECT client;
-      GetClientRect(Hwnd(), &client);
-      if (client.right > 0 && client.bottom > 0) {
-        theme::Buffered buffer(dc, client);
-        Paint(buffer.Dc());
-      }
-      EndPaint(Hwnd(), &ps);
+      theme::PaintBuffered(Hwnd(), [this](HDC dc) { Paint(dc); });
       return 0;
     }
     case WM_PRINTCLIENT:

@@ -78,6 +78,18 @@ void DropArrow(HDC dc, const RECT& r, COLORREF c) {
   for (int i = 0; i < 3; ++i) HLine(dc, cx - 2 + i, cx + 3 - i, cy + i, c);
 }
 
+void PaintBuffered(HWND window, const std::function<void(HDC)>& paint) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(window, &ps);
+  RECT client;
+  GetClientRect(window, &client);
+  if (client.right > 0 && client.bottom > 0) {
+    Buffered buffer(dc, client);
+    paint(buffer.Dc());
+  }
+  EndPaint(window, &ps);
+}
+
 Buffered::Buffered(HDC target, const RECT& area) : target_(target), area_(area) {
   dc_ = CreateCompatibleDC(target);
   bitmap_ = CreateCompatibleBitmap(target, area.right - area.left, area.bottom - area.top);

@@ -2,6 +2,8 @@
 // highlight for the item under the mouse, thin separator lines. Plain GDI drawing helpers.
 #pragma once
 
+#include <functional>
+
 #include <windows.h>
 
 namespace ui::win32::theme {
@@ -58,6 +60,9 @@ void Highlight(HDC dc, const RECT& r, bool pressed);
 void DropArrow(HDC dc, const RECT& r, COLORREF c);
 
 // Paints into a memory bitmap and copies the result in one go (no flicker).
+// Answers WM_PAINT: paints the window's client area through an off-screen buffer.
+void PaintBuffered(HWND window, const std::function<void(HDC)>& paint);
+
 class Buffered {
  public:
   Buffered(HDC target, const RECT& area);
