@@ -363,6 +363,7 @@ void TfrmMain::dxbrbtnShowMainWindowClick(Component* Sender) {
   const std::string& name = Sender->Name();
   if (name == "dxbrbtnShowMainWindow") {
     shownByUser = true;
+    Form().Restore();  // asked for by the user: a minimised window comes back too
     Form().Show();
   }
   if (name == "dxbrbtnExitMainWindos") {

@@ -382,6 +382,8 @@ class Form : public Component {
   // Visible, then raised to the top (activation not suppressed).
   virtual void Show() = 0;
   virtual void Hide() = 0;
+  // Brings a minimised window back to its normal size (nothing otherwise).
+  virtual void Restore() = 0;
   // The native window; asking for it creates the window, still hidden.
   virtual Handle WindowHandle() = 0;
   // Runs the close query; when it allows, the form closes and, being the main form, ends the

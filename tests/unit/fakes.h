@@ -66,12 +66,14 @@ class FakeForm : public ui::Form {
     ++raised;
   }
   void Hide() override { visible = false; }
+  void Restore() override { minimized = false; }
   Handle WindowHandle() override { return kHandle; }
 
   static constexpr Handle kHandle = 0x500;
   std::string caption;
   int width = 0, height = 0;
   bool visible = false;
+  bool minimized = false;
   int raised = 0;
   bool closed = false;
 

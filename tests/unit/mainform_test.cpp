@@ -186,8 +186,10 @@ TEST_F(MainForm, TrayCommandsAreToldApartByTheirNames) {
   EXPECT_FALSE(f.Window().visible);
   EXPECT_FALSE(f.form->MayClose());
 
+  f.Window().minimized = true;
   f.form->dxbrbtnShowMainWindow->Click();
   EXPECT_TRUE(f.Window().visible);
+  EXPECT_FALSE(f.Window().minimized);
   EXPECT_TRUE(f.form->ShownByUser());
   EXPECT_FALSE(f.Window().closed);
 

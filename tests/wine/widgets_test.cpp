@@ -213,7 +213,9 @@ TEST_F(Widgets, FormWindowHasTheLayoutsFrameAndSizeAndIsCentredOnlyAtItsFirstSho
   form_->SetHeight(500);
   EXPECT_EQ(700, form_->Width());
   EXPECT_EQ(500, form_->Height());
-  form_->Show();
+  form_->Show();  // the capture's show leaves a minimised window minimised
+  EXPECT_TRUE(IsIconic(hwnd_));
+  form_->Restore();  // the user's Show command brings it back
   EXPECT_FALSE(IsIconic(hwnd_));
   GetWindowRect(hwnd_, &r);
   EXPECT_EQ(500, r.bottom - r.top);

@@ -149,8 +149,14 @@ void Win32Form::Show() {
     CentreOnDesktop();
     Relayout();
   }
-  ShowWindow(h, IsIconic(h) ? SW_RESTORE : SW_SHOW);
+  // A minimised window stays minimised: the capture shows the window ten times a second while a
+  // chat tab is active, and must not undo the user's minimise.
+  ShowWindow(h, SW_SHOW);
   SetWindowPos(h, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+void Win32Form::Restore() {
+  if (Hwnd() && IsIconic(Hwnd())) ShowWindow(Hwnd(), SW_RESTORE);
 }
 
 void Win32Form::Hide() {

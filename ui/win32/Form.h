@@ -33,6 +33,7 @@ class Win32Form : public Form, public Window, public Widget {
   bool Visible() const override { return Hwnd() && IsWindowVisible(Hwnd()); }
   void Show() override;
   void Hide() override;
+  void Restore() override;
   Handle WindowHandle() override;
   HWND ContainerWindow() override { return reinterpret_cast<HWND>(WindowHandle()); }
 
