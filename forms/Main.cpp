@@ -276,6 +276,7 @@ void TfrmMain::tmrRunTimer(Component*) {
   const std::string className(classBuffer);
   const std::string title(titleBuffer);
 
+  bool captured = false;
   if (IsChatCandidate(className, title)) {
     ui::Rect client;
     sys_.GetClientRect(h, &client);
@@ -297,6 +298,7 @@ void TfrmMain::tmrRunTimer(Component*) {
     cxpgcntrlMain->SetActivePageIndex(page->PageIndex());
     sys_.SetParent(h, page->WindowHandle());
     page->Tag = static_cast<std::intptr_t>(h);
+    captured = true;
   }
 
   // Window update.
@@ -311,7 +313,11 @@ void TfrmMain::tmrRunTimer(Component*) {
     cxgrpbxMain->SetVisible(false);
     sys_.EnableMenuItem(sys_.GetSystemMenu(form.WindowHandle(), false), winapi::kSC_CLOSE,
                         winapi::kMF_BYCOMMAND | winapi::kMF_GRAYED);
-    form.Show();
+    // Shown and raised when it is not on the screen, and when it has just taken in a new chat;
+    // a window that is already there is not raised again at every tick, which would take the
+    // foreground from every other program (the messenger's own main window included) ten times
+    // a second.
+    if (captured || !form.Visible()) form.Show();
     ui::TabSheet* active = cxpgcntrlMain->ActivePage();
     Handle chat = static_cast<Handle>(active->Tag);
     if (sys_.IsWindow(chat))

@@ -248,6 +248,25 @@ TEST_F(MainForm, VisibilityFollowsTheMarkAndTheActiveTab) {
   EXPECT_FALSE(f.Window().visible);
 }
 
+TEST_F(MainForm, ActiveTabShowsTheWindowWithoutRaisingItAtEveryTick) {
+  Handle a = f.sys.AddChat("A");
+  f.Foreground(a);
+  EXPECT_TRUE(f.Window().visible);
+  int raised = f.Window().raised;
+  f.sys.foreground = f.sys.AddWindow({"Chrome_WidgetWin_1", "浏览器", 800, 600});  // another program
+  for (int i = 0; i < 10; ++i) f.Tick();
+  EXPECT_EQ(raised, f.Window().raised);  // the other program keeps the foreground
+
+  f.form->Form().Close();  // hidden: the next window update brings it back
+  f.Tick();
+  EXPECT_TRUE(f.Window().visible);
+  EXPECT_EQ(raised + 1, f.Window().raised);
+
+  Handle b = f.sys.AddChat("B");
+  f.Foreground(b);  // a new chat: raised to show it
+  EXPECT_EQ(raised + 2, f.Window().raised);
+}
+
 TEST_F(MainForm, ExitGivesEveryCapturedChatBackToTheDesktop) {
   Handle a = f.sys.AddChat("A");
   Handle b = f.sys.AddChat("B");

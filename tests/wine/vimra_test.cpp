@@ -324,6 +324,17 @@ TEST_F(Capture, MessengerWindowsThatAreNoChatsStayOut) {
   EXPECT_TRUE(vimra.PageWindows().empty());
 }
 
+TEST_F(Capture, OtherWindowsKeepTheForegroundWhileAChatTabIsActive) {
+  HWND chat = OpenChat("张三", 540, 420);
+  ASSERT_TRUE(vimra.WaitCaptured(chat));
+  HWND messengerMain = OpenChat("QQ2009", 300, 600, false, false);
+  driver::Pump(2 * kTick);
+  qq.BringToFront(1);
+  driver::Pump(10 * kTick);
+  EXPECT_EQ(messengerMain, GetForegroundWindow());
+  EXPECT_TRUE(vimra.Visible());
+}
+
 TEST_F(Capture, ClosedChatLosesItsTabAndDoubleClickClosesTheActiveChat) {
   HWND a = OpenChat("张三");
   HWND b = OpenChat("李四");
