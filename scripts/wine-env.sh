@@ -124,7 +124,8 @@ vimra_wine_start() {
 
   export WINEPREFIX=$build/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   vimra_make_prefix "$WINEPREFIX" || return 1
-  wineserver -p || vimra_die "wineserver -p failed" || return 1
+  # A persistent server; one that already runs for this prefix (an earlier run's) serves as well.
+  wineserver -p >/dev/null 2>&1 || true
   VIMRA_WINE_BUILD=$build
   # The first Wine program starts Wine's services and the desktop, which stay up with the server
   # and keep the output files of that program open: start them here, with no output attached,
