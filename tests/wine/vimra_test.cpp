@@ -11,6 +11,7 @@
 
 #include "tests/driver/Driver.h"
 #include "tests/driver/FakeMessenger.h"
+#include "tests/driver/VimraProgram.h"
 
 namespace {
 
@@ -26,60 +27,12 @@ const char* const kTipPaused = "砚澜Vimra 【暂停】";
 const char* const kStatusRunning = "运行，可以点击“暂停”来关闭工作。";
 const char* const kStatusPaused = "暂停，可以点击“开始”来让程序工作。";
 
-// A tool of one of the program's tool tips: the text a bar item shows as its hint, and where.
-struct Tool {
-  HWND window = nullptr;
-  RECT rect = {};
-  std::string text;
-};
+using driver::HasTrayTip;
+using driver::Key;
 
-// Reads the tools of every tool tip window of a process (their texts live in its memory).
-std::vector<Tool> ToolsOf(DWORD processId) {
-  std::vector<Tool> tools;
-  HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId);
-  if (!process) return tools;
-  constexpr SIZE_T kText = 512, kChars = 256;
-  auto* remote = static_cast<char*>(
-      VirtualAllocEx(process, nullptr, kText + kChars * sizeof(wchar_t), MEM_COMMIT, PAGE_READWRITE));
-  for (HWND tip : driver::TopWindows(TOOLTIPS_CLASSA, nullptr, processId)) {
-    LRESULT count = 0;
-    if (!driver::Send(tip, TTM_GETTOOLCOUNT, 0, 0, &count, 2000)) continue;
-    for (LRESULT i = 0; i < count; ++i) {
-      TTTOOLINFOW info = {};
-      info.cbSize = sizeof info;
-      info.lpszText = reinterpret_cast<LPWSTR>(remote + kText);
-      const wchar_t empty = 0;
-      LRESULT found = 0;
-      SIZE_T done = 0;
-      if (!WriteProcessMemory(process, remote, &info, sizeof info, &done) ||
-          !WriteProcessMemory(process, remote + kText, &empty, sizeof empty, &done) ||
-          !driver::Send(tip, TTM_ENUMTOOLSW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(remote), &found, 2000) ||
-          !found || !ReadProcessMemory(process, remote, &info, sizeof info, &done))
-        continue;
-      wchar_t text[kChars] = {};
-      ReadProcessMemory(process, remote + kText, text, sizeof text - sizeof(wchar_t), &done);
-      char gbk[kChars * 2] = "";
-      WideCharToMultiByte(CP_ACP, 0, text, -1, gbk, sizeof gbk, nullptr, nullptr);
-      tools.push_back({info.hwnd, info.rect, gbk});
-    }
-  }
-  VirtualFreeEx(process, remote, 0, MEM_RELEASE);
-  CloseHandle(process);
-  return tools;
-}
-
-bool FindTool(DWORD processId, const std::string& text, Tool* out = nullptr) {
-  for (const Tool& t : ToolsOf(processId))
-    if (t.text == text) {
-      if (out) *out = t;
-      return true;
-    }
-  return false;
-}
-
-bool HasTrayTip(const std::string& tip) {
-  for (const driver::TrayIcon& icon : driver::TrayIcons())
-    if (icon.tip == tip) return true;
+bool FindTool(DWORD processId, const std::string& text) {
+  for (const driver::BarTool& t : driver::BarTools(processId))
+    if (t.text == text) return true;
   return false;
 }
 
@@ -101,20 +54,12 @@ std::pair<int, int> RedBlue(const RECT& area) {
   return {red, blue};
 }
 
-void Click(HWND window, POINT client, bool dbl = false) {
+// A left double-click at a client point, as the messages of a real one arrive.
+void DoubleClick(HWND window, POINT client) {
   LPARAM at = MAKELPARAM(client.x, client.y);
-  driver::Post(window, WM_MOUSEMOVE, 0, at);
-  driver::Post(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  driver::PostClick(window, client);
+  driver::Post(window, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
   driver::Post(window, WM_LBUTTONUP, 0, at);
-  if (dbl) {
-    driver::Post(window, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
-    driver::Post(window, WM_LBUTTONUP, 0, at);
-  }
-}
-
-void Key(WORD vk) {
-  keybd_event(static_cast<BYTE>(vk), 0, 0, 0);
-  keybd_event(static_cast<BYTE>(vk), 0, KEYEVENTF_KEYUP, 0);
 }
 
 SIZE OuterSize(HWND window) { return driver::Inspect(window).outer; }
@@ -135,23 +80,13 @@ std::string TextOf(HWND h) {
   return buffer;
 }
 
-// The running program.
-class Vimra {
+// The running program, with what the capture tests read of its window.
+class Vimra : public driver::VimraProgram {
  public:
-  Vimra() : process_(driver::BuildPath("app/Vimra.exe")) {
-    main_ = driver::WaitForTopWindow("VimraForm", nullptr, process_.Id(), 15000);
-    if (main_) driver::WaitFor([this] { return IsWindowVisible(main_) != FALSE; }, 10000);
-  }
-  ~Vimra() {
-    if (process_.Running()) Exit();
-  }
-  driver::Process& Process() { return process_; }
-  DWORD Id() const { return process_.Id(); }
-  HWND Main() const { return main_; }
-  HWND Pages() const { return ChildOfClass(main_, "VimraPageControl"); }
+  HWND Pages() const { return ChildOfClass(Main(), "VimraPageControl"); }
   std::vector<HWND> PageWindows() const { return Children(Pages(), "VimraPage"); }
-  HWND UsagePanel() const { return ChildOfClass(main_, "VimraGroupBox"); }
-  bool Visible() const { return IsWindowVisible(main_) != FALSE; }
+  HWND UsagePanel() const { return ChildOfClass(Main(), "VimraGroupBox"); }
+  bool Visible() const { return IsWindowVisible(Main()) != FALSE; }
   // The page the window has been put in, or null.
   HWND PageOf(HWND chat) const {
     HWND parent = GetAncestor(chat, GA_PARENT);
@@ -163,42 +98,14 @@ class Vimra {
     bool ok = driver::WaitFor([&] { return PageOf(chat) != nullptr; }, ms);
     if (!ok) {
       HWND fg = GetForegroundWindow();
-      char cls[64] = "", t[64] = "";
+      char cls[64] = "";
       GetClassNameA(fg, cls, 64);
-      GetWindowTextA(fg, t, 64);
       DWORD pid = 0;
       GetWindowThreadProcessId(fg, &pid);
-      printf("not captured: fg %p class %s pid %lu (vimra %lu) visible=%d\n", (void*)fg, cls, pid, Id(), IsWindowVisible(fg));
+      printf("not captured: foreground %p class %s of process %lu (vimra %lu)\n", (void*)fg, cls, pid, Id());
     }
     return ok;
   }
-  // Clicks the bar item whose hint is `hint`; right: the drop-down arrow of a split button.
-  bool ClickItem(const std::string& hint, bool arrow = false) {
-    Tool tool;
-    if (!FindTool(Id(), hint, &tool)) return false;
-    POINT p = {(tool.rect.left + tool.rect.right) / 2, (tool.rect.top + tool.rect.bottom) / 2};
-    if (arrow) p.x = tool.rect.right - 4;
-    Click(tool.window, p);
-    return true;
-  }
-  // Opens the tray menu as a right click on the icon does; returns the menu window.
-  HWND OpenTrayMenu() {
-    driver::Post(main_, kTrayNotify, 100, WM_RBUTTONUP);
-    return driver::WaitForTopWindow("#32768", nullptr, Id(), 5000);
-  }
-  void Exit() {
-    for (int attempt = 0; attempt < 3 && process_.Running(); ++attempt) {
-      if (OpenTrayMenu()) {
-        driver::Pump(200);
-        Key('E');
-      }
-      process_.Wait(5000);
-    }
-  }
-
- private:
-  driver::Process process_;
-  HWND main_ = nullptr;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -251,8 +158,7 @@ TEST(Startup, WindowCaptionTrayAndRunState) {
   Key(VK_ESCAPE);
   EXPECT_TRUE(driver::WaitFor([&] { return !IsWindowVisible(menu); }, 3000));
 
-  vimra.Exit();
-  ASSERT_TRUE(vimra.Process().Wait(5000));
+  ASSERT_TRUE(vimra.Exit());
   EXPECT_TRUE(driver::WaitFor([] { return !HasTrayTip(kTipRunning) && !HasTrayTip(kTipPaused); }, 3000));
 }
 
@@ -348,7 +254,7 @@ TEST_F(Capture, ClosedChatLosesItsTabAndDoubleClickClosesTheActiveChat) {
   HWND pages = vimra.Pages();
   RECT r;
   GetClientRect(pages, &r);
-  Click(pages, POINT{30, r.bottom - 8}, true);
+  DoubleClick(pages, POINT{30, r.bottom - 8});
   EXPECT_TRUE(driver::WaitFor([&] { return !qq.Exists(0); }, 3000));
   EXPECT_TRUE(driver::WaitFor([&] { return vimra.PageWindows().empty(); }, 2000));
   EXPECT_TRUE(driver::WaitFor([&] { return IsWindowVisible(vimra.UsagePanel()) != FALSE; }, 2000));
@@ -363,7 +269,7 @@ TEST_F(Capture, HungMessengerDoesNotFreezeTheProgram) {
   HWND pages = vimra.Pages();
   RECT r;
   GetClientRect(pages, &r);
-  Click(pages, POINT{30, r.bottom - 8}, true);
+  DoubleClick(pages, POINT{30, r.bottom - 8});
   driver::Pump(200);
   DWORD start = GetTickCount();
   LRESULT answer = 0;
@@ -401,7 +307,7 @@ TEST_F(Capture, CloseBoxHidesToTheTrayAndAChatBringsTheWindowBack) {
   ASSERT_TRUE(driver::WaitFor([&] { return !vimra.Visible(); }, 2000));
   driver::Pump(8 * kTick);
   EXPECT_FALSE(vimra.Visible());  // stays hidden while no chat tab is active
-  EXPECT_TRUE(vimra.Process().Running());
+  EXPECT_TRUE(vimra.GetProcess().Running());
   EXPECT_TRUE(HasTrayTip(kTipRunning));
 
   HWND a = OpenChat("张三");
@@ -411,7 +317,7 @@ TEST_F(Capture, CloseBoxHidesToTheTrayAndAChatBringsTheWindowBack) {
   // A WM_CLOSE from another program only hides it until the next tick shows it again.
   driver::Post(vimra.Main(), WM_CLOSE);
   EXPECT_TRUE(driver::WaitFor([&] { return vimra.Visible(); }, 2000));
-  EXPECT_TRUE(vimra.Process().Running());
+  EXPECT_TRUE(vimra.GetProcess().Running());
 
   // Without a chat tab it goes back to the tray...
   ASSERT_TRUE(qq.Close(0));
@@ -450,7 +356,7 @@ TEST_F(Capture, TrayMenuOffersShowAndExitAndExitGivesTheChatsBack) {
   ASSERT_NE(nullptr, menu);
   driver::Pump(200);
   Key('E');
-  ASSERT_TRUE(vimra.Process().Wait(5000)) << "Exit did not end the program";
+  ASSERT_TRUE(vimra.GetProcess().Wait(5000)) << "Exit did not end the program";
   EXPECT_FALSE(HasTrayTip(kTipRunning));
   for (int n : {0, 1}) {
     SCOPED_TRACE(n);
