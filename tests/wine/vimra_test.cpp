@@ -340,15 +340,29 @@ TEST_F(Capture, CloseBoxHidesToTheTrayAndAChatBringsTheWindowBack) {
 }
 
 TEST_F(Capture, TrayMenuOffersShowAndExitAndExitGivesTheChatsBack) {
-  HWND a = OpenChat("张三");
-  HWND b = OpenChat("李四");
+  HWND a = OpenChat("张三", 540, 420);
+  HWND b = OpenChat("李四", 540, 420);
   ASSERT_TRUE(vimra.WaitCaptured(a));
   ASSERT_TRUE(vimra.WaitCaptured(b));
 
+  // The pointer on the icon, as when the user right-clicks it.
+  RECT icon = TrayIconWithTip(kTipRunning).rect;
+  INPUT move = {};
+  move.type = INPUT_MOUSE;
+  move.mi.dx = ((icon.left + icon.right) / 2) * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1);
+  move.mi.dy = ((icon.top + icon.bottom) / 2) * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
+  move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  SendInput(1, &move, sizeof move);
+  driver::Pump(100);
   HWND menu = vimra.OpenTrayMenu();
   ASSERT_NE(nullptr, menu);
   driver::Pump(300);
   driver::Screenshot("tray_menu_open");
+  // It opens at the pointer: one of its corners is where the pointer is.
+  RECT at = driver::Inspect(menu).rect;
+  InflateRect(&at, 3, 3);
+  POINT pointer = {(icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2};
+  EXPECT_TRUE(PtInRect(&at, pointer)) << at.left << "," << at.top << " " << at.right << "," << at.bottom;
   Key(VK_ESCAPE);
   ASSERT_TRUE(driver::WaitFor([&] { return !IsWindowVisible(menu); }, 3000));
   // A second right click opens it again.
