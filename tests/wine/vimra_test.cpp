@@ -95,16 +95,7 @@ class Vimra : public driver::VimraProgram {
     return std::string(cls) == "VimraPage" ? parent : nullptr;
   }
   bool WaitCaptured(HWND chat, int ms = 3000) const {
-    bool ok = driver::WaitFor([&] { return PageOf(chat) != nullptr; }, ms);
-    if (!ok) {
-      HWND fg = GetForegroundWindow();
-      char cls[64] = "";
-      GetClassNameA(fg, cls, 64);
-      DWORD pid = 0;
-      GetWindowThreadProcessId(fg, &pid);
-      printf("not captured: foreground %p class %s of process %lu (vimra %lu)\n", (void*)fg, cls, pid, Id());
-    }
-    return ok;
+    return driver::WaitFor([&] { return PageOf(chat) != nullptr; }, ms);
   }
 };
 
@@ -179,6 +170,12 @@ class Capture : public ::testing::Test {
       // Wine may still be handing the activation of our window over from X when the messenger
       // raises its chat; the messenger then raises it once more, as a user would click it.
       for (int attempt = 0; attempt < 3 && !vimra.WaitCaptured(chat, 1000); ++attempt) qq.BringToFront(n);
+      if (!vimra.PageOf(chat)) {
+        HWND fg = GetForegroundWindow();
+        char cls[64] = "";
+        GetClassNameA(fg, cls, sizeof cls);
+        printf("not captured; the foreground window is of class %s\n", cls);
+      }
     }
     return chat;
   }
@@ -215,6 +212,47 @@ TEST_F(Capture, ChatsBecomeTabsAndTheWindowFitsTheActiveOne) {
   EXPECT_TRUE(driver::WaitFor([&] { return OuterSize(vimra.Main()) == SIZE{550, 575}; }, 2000));
   EXPECT_EQ(2u, vimra.PageWindows().size());
   EXPECT_EQ(pageA, vimra.PageOf(a));
+}
+
+// Titles as the window system reads them back into 36 bytes: the tab's caption is exactly that.
+TEST_F(Capture, TitlesBecomeTabCaptionsAsRead) {
+  const std::string k35 = "张三李四王五赵六钱七孙八周九吴十郑A";          // 35 bytes
+  const std::string kLong = "张三李四王五赵六钱七孙八周九吴十郑A的资料";  // a profile mark after byte 35
+  const std::string kSplit = "A张三李四王五赵六钱七孙八周九吴十郑冯";    // byte 36 inside a character
+  struct Case {
+    std::string title;
+    int width, height;
+  };
+  const Case cases[] = {{k35, 540, 420}, {kLong, 540, 420}, {kSplit, 540, 420}, {"", 540, 420},
+                        {"王五", 520, 1}, {"王五", 1, 400}};
+  std::vector<HWND> pages;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    HWND chat = OpenChat(c.title, c.width, c.height);
+    ASSERT_TRUE(vimra.WaitCaptured(chat));
+    char read[37] = "";
+    GetWindowTextA(chat, read, 36);
+    EXPECT_EQ(std::string(read), TextOf(vimra.PageOf(chat)));
+    EXPECT_LE(TextOf(vimra.PageOf(chat)).size(), 35u);
+    pages.push_back(vimra.PageOf(chat));
+  }
+  EXPECT_EQ(k35, TextOf(pages[0]));
+  EXPECT_EQ(k35, TextOf(pages[1]));
+  // Two chats of the same title have a tab each.
+  EXPECT_NE(pages[4], pages[5]);
+  EXPECT_EQ(std::size(cases), vimra.PageWindows().size());
+}
+
+TEST_F(Capture, MessengerEndingAbruptlyLeavesNoStaleTab) {
+  HWND a = OpenChat("张三", 540, 420);
+  HWND b = OpenChat("李四", 540, 420);
+  ASSERT_TRUE(vimra.WaitCaptured(a));
+  ASSERT_TRUE(vimra.WaitCaptured(b));
+  ASSERT_TRUE(qq.ExitAbruptly());
+  // The active tab goes at the next window update, the other one once it becomes active.
+  EXPECT_TRUE(driver::WaitFor([&] { return vimra.PageWindows().empty(); }, 3000));
+  EXPECT_TRUE(driver::WaitFor([&] { return IsWindowVisible(vimra.UsagePanel()) != FALSE; }, 2000));
+  EXPECT_TRUE(vimra.Answers());
 }
 
 TEST_F(Capture, MessengerWindowsThatAreNoChatsStayOut) {
