@@ -234,19 +234,12 @@ void DockWindow::SetHot(int slot, Part part) {
 }
 
 LRESULT DockWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_PAINT && stale_) Relayout();
+  LRESULT painted = 0;
+  if (theme::PaintMessage(Hwnd(), msg, wp, [this](HDC dc) { Paint(dc); }, &painted)) return painted;
   switch (msg) {
     case WM_SIZE:
       Relayout();
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_PAINT: {
-      if (stale_) Relayout();
-      theme::PaintBuffered(Hwnd(), [this](HDC dc) { Paint(dc); });
-      return 0;
-    }
-    case WM_PRINTCLIENT:
-      Paint(reinterpret_cast<HDC>(wp));
       return 0;
     case WM_MOUSEMOVE: {
       if (!tracking_) {

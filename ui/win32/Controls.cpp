@@ -37,19 +37,9 @@ HWND Win32Control<Base>::ContainerWindow() {
 
 template <class Base>
 LRESULT Win32Control<Base>::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
-  switch (msg) {
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_PAINT: {
-      theme::PaintBuffered(Hwnd(), [this](HDC dc) { Paint(dc); });
-      return 0;
-    }
-    case WM_PRINTCLIENT:
-      Paint(reinterpret_cast<HDC>(wp));
-      return 0;
-    default:
-      return Default(msg, wp, lp);
-  }
+  LRESULT painted = 0;
+  if (theme::PaintMessage(Hwnd(), msg, wp, [this](HDC dc) { Paint(dc); }, &painted)) return painted;
+  return Default(msg, wp, lp);
 }
 
 template <class Base>

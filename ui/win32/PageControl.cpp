@@ -163,19 +163,12 @@ void Win32PageControl::ActiveChanged(TabSheet* old, TabSheet* now) {
 }
 
 LRESULT Win32PageControl::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  LRESULT painted = 0;
+  if (theme::PaintMessage(Hwnd(), msg, wp, [this](HDC dc) { Paint(dc); }, &painted)) return painted;
   switch (msg) {
     case WM_SIZE:
       PlacePages();
       Repaint();
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_PAINT: {
-      theme::PaintBuffered(Hwnd(), [this](HDC dc) { Paint(dc); });
-      return 0;
-    }
-    case WM_PRINTCLIENT:
-      Paint(reinterpret_cast<HDC>(wp));
       return 0;
     case WM_LBUTTONDOWN: {
       int tab = TabAt(POINT{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))});

@@ -90,6 +90,24 @@ void PaintBuffered(HWND window, const std::function<void(HDC)>& paint) {
   EndPaint(window, &ps);
 }
 
+bool PaintMessage(HWND window, UINT msg, WPARAM wp, const std::function<void(HDC)>& paint, LRESULT* result) {
+  switch (msg) {
+    case WM_ERASEBKGND:
+      *result = 1;
+      return true;
+    case WM_PAINT:
+      PaintBuffered(window, paint);
+      *result = 0;
+      return true;
+    case WM_PRINTCLIENT:
+      paint(reinterpret_cast<HDC>(wp));
+      *result = 0;
+      return true;
+    default:
+      return false;
+  }
+}
+
 Buffered::Buffered(HDC target, const RECT& area) : target_(target), area_(area) {
   dc_ = CreateCompatibleDC(target);
   bitmap_ = CreateCompatibleBitmap(target, area.right - area.left, area.bottom - area.top);

@@ -63,6 +63,11 @@ void DropArrow(HDC dc, const RECT& r, COLORREF c);
 // Answers WM_PAINT: paints the window's client area through an off-screen buffer.
 void PaintBuffered(HWND window, const std::function<void(HDC)>& paint);
 
+// Answers the painting messages of an owner-drawn window (WM_ERASEBKGND: nothing to erase,
+// WM_PAINT through a buffer, WM_PRINTCLIENT into the given DC). True when `msg` was one of them;
+// *result is then the answer.
+bool PaintMessage(HWND window, UINT msg, WPARAM wp, const std::function<void(HDC)>& paint, LRESULT* result);
+
 class Buffered {
  public:
   Buffered(HDC target, const RECT& area);
