@@ -50,7 +50,9 @@ vimra_start_xvfb() {
       kill -0 "$pid" 2>/dev/null || break
       sleep 0.1
     done
-    if vimra_display_up ":$n"; then
+    # Our own server must be the one answering: another run may have taken the same number
+    # a moment earlier, and then ours has ended.
+    if kill -0 "$pid" 2>/dev/null && vimra_display_up ":$n"; then
       echo "$pid $n" >"$build/xvfb.pid"
       export DISPLAY=":$n" VIMRA_XVFB_PID=$pid
       return 0

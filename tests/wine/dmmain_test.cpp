@@ -183,7 +183,7 @@ TEST(VimraVersionResourceTest, FixedPartTranslationAndStringsInOrder) {
 TEST(DefaultWebAddressTest, EachExecutableCarriesTheAddressItWasBuiltWith) {
   const std::pair<const char*, std::string> cases[] = {
       {"fixtures/webaddress_default.exe", VIMRA_DEFAULT_WEB_ADDRESS},
-      {"fixtures/webaddress_loopback.exe", "http://127.0.0.1:18480/"},
+      {"fixtures/webaddress_loopback.exe", VIMRA_LOOPBACK_ADDRESS},
   };
   for (const auto& [file, address] : cases) {
     DWORD exitCode = STILL_ACTIVE;

@@ -1,4 +1,4 @@
-// VimraLoopback.exe (the program built with the web site http://127.0.0.1:18480/) under Wine,
+// VimraLoopback.exe (the program built with the web site http://127.0.0.1:PORT/) under Wine,
 // talking to an HTTP server inside this test: the version check ("检测新版本..." in the drop-down
 // of "关于") on its worker thread, and the advertising strip's one request for its page.
 #include <winsock2.h>
@@ -25,15 +25,17 @@ using driver::ShellRecorder;
 using driver::VimraProgram;
 
 const char* const kProgram = "app/VimraLoopback.exe";
-const char* const kSite = "http://127.0.0.1:18480/";
-constexpr u_short kPort = 18480;
+const char* const kSite = VIMRA_LOOPBACK_ADDRESS;
+constexpr u_short kPort = VIMRA_LOOPBACK_PORT;
 const char* const kCaption = "砚澜Vimra";
 const char* const kTipRunning = "砚澜Vimra 【运行】";
 const char* const kTipPaused = "砚澜Vimra 【暂停】";
+#define VIMRA_TEXT(x) #x
+#define VIMRA_NUMBER_TEXT(x) VIMRA_TEXT(x)
 const char* const kVersionRequest =
     "GET /Software/GetPost/getdata.asp?s1=Vimra&s2=AppVer HTTP/1.1\r\n"
     "Content-Type: text/html\r\n"
-    "Host: 127.0.0.1:18480\r\n"
+    "Host: 127.0.0.1:" VIMRA_NUMBER_TEXT(VIMRA_LOOPBACK_PORT) "\r\n"
     "Accept: text/html, */*\r\n"
     "User-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n"
     "\r\n";
@@ -41,7 +43,7 @@ const char* const kVersionTarget = "/Software/GetPost/getdata.asp?s1=Vimra&s2=Ap
 const char* const kAdTarget = "/ad/vimraad.asp";
 
 // ---------------------------------------------------------------------------------------------
-// An HTTP server of the test on 127.0.0.1:18480. Each request (read up to its blank line) is
+// An HTTP server of the test on 127.0.0.1 at the loopback port. Each request (read up to its blank line) is
 // written down with its arrival time and answered with what the script gives for it, after the
 // script's delay; the connection is then closed. The server stops when it goes or after its
 // lifetime, whichever comes first.
