@@ -1,5 +1,6 @@
 #include "forms/Main.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "data/dmMain.h"
@@ -38,6 +39,7 @@ constexpr int kIdleWidth = 625;
 constexpr int kIdleHeight = 425;
 constexpr int kExtraWidth = 10;
 constexpr int kExtraHeight = 155;
+constexpr std::size_t kRefusedKept = 32;  // refused chat windows remembered at most
 
 // The tip is always written as one 64-byte block: the text, then zero bytes.
 void WriteTip(winapi::TrayIconData& nid, const char* text) {
@@ -276,8 +278,15 @@ void TfrmMain::tmrRunTimer(Component*) {
   const std::string className(classBuffer);
   const std::string title(titleBuffer);
 
+  // A chat window that would not be taken in is left where it is, as any other window.
+  if (!refused_.empty()) {
+    refused_.erase(std::remove_if(refused_.begin(), refused_.end(), [this](Handle w) { return !sys_.IsWindow(w); }),
+                   refused_.end());
+  }
+  const bool refused = std::find(refused_.begin(), refused_.end(), h) != refused_.end();
+
   bool captured = false;
-  if (IsChatCandidate(className, title)) {
+  if (!refused && IsChatCandidate(className, title)) {
     ui::Rect client;
     sys_.GetClientRect(h, &client);
     if (client.right < kChatLeastWidth && client.bottom < kChatLeastHeight) return;
@@ -295,10 +304,17 @@ void TfrmMain::tmrRunTimer(Component*) {
     ui::TabSheet* page = cxpgcntrlMain->AddPage();
     page->SetCaption(title);
     page->SetImageIndex(kChatTabImage);
-    cxpgcntrlMain->SetActivePageIndex(page->PageIndex());
-    sys_.SetParent(h, page->WindowHandle());
-    page->Tag = static_cast<std::intptr_t>(h);
-    captured = true;
+    // The page is made active only once it holds the chat: a refused chat leaves no tab and the
+    // active tab as it was.
+    if (sys_.SetParent(h, page->WindowHandle()) != 0) {
+      cxpgcntrlMain->SetActivePageIndex(page->PageIndex());
+      page->Tag = static_cast<std::intptr_t>(h);
+      captured = true;
+    } else {
+      cxpgcntrlMain->FreePage(page);
+      if (refused_.size() >= kRefusedKept) refused_.erase(refused_.begin());
+      refused_.push_back(h);
+    }
   }
 
   // Window update.
@@ -328,6 +344,17 @@ void TfrmMain::tmrRunTimer(Component*) {
 }
 
 void TfrmMain::FitChatWindow(Handle chat) {
+  // A chat minimised with its own button is an icon in its page: the window is not fitted to the
+  // icon. The chat comes back in its page (asked of the messenger without waiting for it), and
+  // when it was the one the user saw in the active tab, our window goes out of the way instead.
+  // A chat that was already an icon when its tab became active only comes back.
+  if (sys_.IsIconic(chat)) {
+    sys_.ShowWindowAsync(chat, winapi::kSW_RESTORE);
+    if (chat == shownChat_) Form().Minimize();
+    shownChat_ = 0;
+    return;
+  }
+  shownChat_ = chat;
   // The chat window keeps its outer size (a framed one would otherwise shrink by its frame at
   // every fit); for the messenger's frameless chat windows that is their client size.
   ui::Rect outer;

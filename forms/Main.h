@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "forms/BaseToolbar.h"
 #include "forms/SystemCalls.h"
@@ -119,6 +120,10 @@ class TfrmMain : public TfrmBaseToolbar {
   unsigned taskbarCreated_ = 0;  // the shell's "TaskbarCreated" message
   int trayImage_ = -1;           // picture of cxmglstSmall in the tray; -1: the application's icon
   bool adReportOpen_ = false;    // a refusal of the advertising strip is being reported
+  // Chat windows that would not become the child of a page (another DPI awareness, higher
+  // rights), oldest first; each is forgotten once it is gone.
+  std::vector<ui::Handle> refused_;
+  ui::Handle shownChat_ = 0;  // the chat last fitted in the active tab, not minimised
 };
 
 // Built-in texts and addresses of the main form.

@@ -33,6 +33,7 @@ constexpr int kSW_SHOW = 5;
 constexpr Handle kHKEY_LOCAL_MACHINE = 0x80000002u;
 constexpr unsigned kKEY_ALL_ACCESS = 0xF003F;
 constexpr unsigned kREG_SZ = 1;
+constexpr int kSW_RESTORE = 9;
 
 // The notification-area icon record in its first layout with 8-bit characters (64-byte tip).
 // Field for field the layout of NOTIFYICONDATAA up to its first tip, as the target lays it out.
@@ -65,8 +66,10 @@ class SystemCalls {
   // WM_SYSCOMMAND with SC_CLOSE to another process's window; gives up after about a second when
   // the window does not answer, so a hung messenger cannot hold the caller.
   virtual void SendCloseCommand(Handle window) = 0;
-  // Makes a window that belongs to another process a top-level window again: no parent, visible,
-  // at its current place on the screen.
+  // Makes a window that belongs to another process a top-level window again: no parent, shown or
+  // hidden as it was, its size kept, where the user can see it: where it is now on the screen, or
+  // where our main window's restored place puts it while that window is minimised, and moved
+  // inside the work area of the nearest monitor when that place is not wholly on the screens.
   virtual void ReleaseToDesktop(Handle window) = 0;
   virtual bool GetCursorPos(ui::Point* point) = 0;
   virtual bool SetForegroundWindow(Handle window) = 0;
@@ -87,6 +90,10 @@ class SystemCalls {
   virtual long RegCreateKeyExA(Handle root, const std::string& subKey, unsigned access, Handle* key) = 0;
   virtual long RegSetValueExA(Handle key, const std::string& valueName, unsigned type, const std::string& data) = 0;
   virtual long RegCloseKey(Handle key) = 0;
+
+  // user32: show state of another process's window, without waiting on its thread.
+  virtual bool IsIconic(Handle window) = 0;
+  virtual bool ShowWindowAsync(Handle window, int command) = 0;
 };
 
 }  // namespace winapi

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/dmMain.h"
+#include "forms/ScreenPlace.h"
 
 namespace winapi {
 
@@ -27,6 +28,51 @@ static_assert(offsetof(TrayIconData, hIcon) == offsetof(NOTIFYICONDATAA, hIcon),
 static_assert(offsetof(TrayIconData, szTip) == offsetof(NOTIFYICONDATAA, szTip), "layout");
 
 constexpr UINT kCloseTimeoutMs = 1000;
+
+ui::Rect FromRECT(const RECT& r) { return ui::Rect{r.left, r.top, r.right, r.bottom}; }
+
+BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM list) {
+  MONITORINFO info = {};
+  info.cbSize = sizeof info;
+  if (::GetMonitorInfoA(monitor, &info)) {
+    auto* monitors = reinterpret_cast<std::vector<MonitorArea>*>(list);
+    MonitorArea area{FromRECT(info.rcMonitor), FromRECT(info.rcWork)};
+    // The primary monitor first: workspace coordinates and ties go by it.
+    if (info.dwFlags & MONITORINFOF_PRIMARY)
+      monitors->insert(monitors->begin(), area);
+    else
+      monitors->push_back(area);
+  }
+  return TRUE;
+}
+
+std::vector<MonitorArea> Monitors() {
+  std::vector<MonitorArea> monitors;
+  ::EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&monitors));
+  return monitors;
+}
+
+// Where `window`, a child somewhere inside the top-level window `main`, stands on the screen when
+// `main` is at its restored place. False when that cannot be read.
+bool PlaceInRestoredMain(HWND window, HWND main, const std::vector<MonitorArea>& monitors, ui::Rect* place) {
+  WINDOWPLACEMENT wp = {};
+  wp.length = sizeof wp;
+  if (!::GetWindowPlacement(main, &wp)) return false;
+  // Children keep their places in the client area while the window is an icon.
+  RECT inClient = {};
+  ::GetWindowRect(window, &inClient);
+  ::MapWindowPoints(HWND_DESKTOP, main, reinterpret_cast<POINT*>(&inClient), 2);
+  const LONG style = ::GetWindowLongA(main, GWL_STYLE) & ~(WS_MINIMIZE | WS_MAXIMIZE);
+  const LONG exStyle = ::GetWindowLongA(main, GWL_EXSTYLE);
+  RECT frame = {0, 0, 0, 0};
+  ::AdjustWindowRectEx(&frame, static_cast<DWORD>(style), ::GetMenu(main) != nullptr, static_cast<DWORD>(exStyle));
+  const ui::Point inset{-frame.left, -frame.top};
+  // A tool window's placement is in screen coordinates, every other one's in workspace ones.
+  const std::vector<MonitorArea> none;
+  *place = PlaceInRestoredWindow(FromRECT(inClient), FromRECT(wp.rcNormalPosition), inset,
+                                 (exStyle & WS_EX_TOOLWINDOW) ? none : monitors);
+  return true;
+}
 
 }  // namespace
 
@@ -78,8 +124,16 @@ void WinSystemCalls::ReleaseToDesktop(Handle window) {
   HWND h = W(window);
   RECT r{};
   ::GetWindowRect(h, &r);  // screen coordinates, where the user sees it now
+  ui::Rect place = FromRECT(r);
+  const std::vector<MonitorArea> monitors = Monitors();
+  // While our window is minimised its pages stand far off the screen: the chat goes where its
+  // page is when the window is restored.
+  HWND main = ::GetAncestor(h, GA_ROOT);
+  if (main && main != h && ::IsIconic(main)) PlaceInRestoredMain(h, main, monitors, &place);
+  place = PlaceOnScreen(place, monitors);
   ::SetParent(h, nullptr);
-  ::SetWindowPos(h, HWND_TOP, r.left, r.top, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  // No SWP_SHOWWINDOW: a window its messenger has hidden stays hidden.
+  ::SetWindowPos(h, HWND_TOP, place.left, place.top, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 bool WinSystemCalls::GetCursorPos(ui::Point* point) {
@@ -162,5 +216,11 @@ long WinSystemCalls::RegSetValueExA(Handle key, const std::string& valueName, un
 }
 
 long WinSystemCalls::RegCloseKey(Handle key) { return ::RegCloseKey(reinterpret_cast<HKEY>(key)); }
+
+bool WinSystemCalls::IsIconic(Handle window) { return ::IsIconic(W(window)) != FALSE; }
+
+bool WinSystemCalls::ShowWindowAsync(Handle window, int command) {
+  return ::ShowWindowAsync(W(window), command) != FALSE;
+}
 
 }  // namespace winapi

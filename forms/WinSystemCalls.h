@@ -33,6 +33,8 @@ class WinSystemCalls : public SystemCalls {
   long RegCreateKeyExA(Handle root, const std::string& subKey, unsigned access, Handle* key) override;
   long RegSetValueExA(Handle key, const std::string& valueName, unsigned type, const std::string& data) override;
   long RegCloseKey(Handle key) override;
+  bool IsIconic(Handle window) override;
+  bool ShowWindowAsync(Handle window, int command) override;
 };
 
 }  // namespace winapi

@@ -389,6 +389,8 @@ class Form : public Component {
   // Runs the close query; when it allows, the form closes and, being the main form, ends the
   // application's message loop.
   void Close();
+  // Minimises the window (as its minimise box does).
+  virtual void Minimize() = 0;
 
   NotifyEvent OnCreate;
   NotifyEvent OnDestroy;

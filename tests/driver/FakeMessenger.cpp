@@ -64,6 +64,16 @@ bool FakeMessenger::GreyClose(int n) {
   return Command(fakeqq::kGreyClose, n, &done) && done;
 }
 
+bool FakeMessenger::Minimize(int n) {
+  LRESULT done = 0;
+  return Command(fakeqq::kMinimize, n, &done) && done;
+}
+
+bool FakeMessenger::Hide(int n) {
+  LRESULT done = 0;
+  return Command(fakeqq::kHide, n, &done) && done;
+}
+
 bool FakeMessenger::Hang(int ms) { return Command(fakeqq::kHang, ms); }
 
 bool FakeMessenger::ExitAbruptly(UINT exitCode) {

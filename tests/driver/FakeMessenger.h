@@ -28,6 +28,8 @@ class FakeMessenger {
   bool BringToFront(int n);   // the messenger calls SetForegroundWindow on window n
   bool Close(int n);          // the messenger destroys window n itself
   bool GreyClose(int n);      // the messenger greys the Close item of window n's system menu
+  bool Minimize(int n);       // window n minimises itself, as with its own minimise button
+  bool Hide(int n);           // the messenger hides window n (to use it again later)
   // The messenger's UI thread stops answering for `ms` milliseconds (-1: for ever).
   bool Hang(int ms);
   // The messenger ends at once (TerminateProcess of itself), destroying none of its windows;

@@ -292,6 +292,110 @@ TEST_F(Capture, DoubleClickAsksTheActiveChatToClose) {
   EXPECT_EQ(1, f.Pages().PageCount());
 }
 
+TEST_F(Capture, RefusedChatGetsNoTabAndIsNotTriedAgainWhileItLasts) {
+  Handle a = f.sys.AddChat("张三");
+  Handle b = f.sys.AddChat("李四");
+  f.Foreground(a);
+  f.Foreground(b);
+  f.Pages().SetActivePageIndex(0);  // the user looks at the first tab
+  const int added = f.PageControl().added;
+  FakeWindow other{"TXGuiFoundation", "王五", 600, 500};
+  other.refusesParent = true;
+  other.x = 300;
+  other.y = 200;
+  Handle refused = f.sys.AddWindow(other);
+  int parents = f.sys.Count("SetParent");
+  f.sys.foreground = refused;
+  for (int i = 0; i < 10; ++i) f.Tick();
+  EXPECT_EQ(2, f.Pages().PageCount());
+  EXPECT_EQ(0, f.Pages().ActivePageIndex());  // the active tab stays
+  EXPECT_EQ(parents + 1, f.sys.Count("SetParent"));  // tried once
+  EXPECT_LE(f.PageControl().added - added, 1);        // no tab made and freed at every tick
+  EXPECT_EQ(f.PageControl().added - added, f.PageControl().removed);
+  // Left where it was, and never fitted.
+  EXPECT_EQ(0u, f.sys.windows[refused].parent);
+  EXPECT_EQ(300, f.sys.windows[refused].x);
+  EXPECT_EQ(200, f.sys.windows[refused].y);
+  EXPECT_EQ(610, f.Window().width);  // the active chat's size, not the refused one's
+
+  // Once it has gone, a new window with the same handle is tried afresh.
+  f.sys.Destroy(refused);
+  f.sys.foreground = FakeForm::kHandle;
+  f.Tick();
+  f.sys.Reuse(refused, {"TXGuiFoundation", "赵六", 600, 500});
+  f.Foreground(refused);
+  ASSERT_EQ(3, f.Pages().PageCount());
+  EXPECT_EQ(static_cast<std::intptr_t>(refused), f.Pages().ActivePage()->Tag);
+}
+
+TEST_F(Capture, ChatMinimisedInItsActiveTabMinimisesTheWindowInstead) {
+  Handle a = f.sys.AddChat("张三", 600, 500);
+  f.Foreground(a);
+  f.sys.foreground = FakeForm::kHandle;
+  f.Tick();
+  ASSERT_EQ(610, f.Window().width);
+  // The chat's own minimise button: an icon in its page, not answered at once by the messenger.
+  f.sys.asyncApplies = false;
+  f.sys.windows[a].iconic = true;
+  f.sys.windows[a].clientWidth = 160;
+  f.sys.windows[a].clientHeight = 24;
+  f.Tick();
+  EXPECT_TRUE(f.Window().minimized);
+  ASSERT_EQ(1, f.sys.Count("ShowWindowAsync"));
+  EXPECT_EQ(a, f.sys.calls.back().window);
+  EXPECT_EQ(winapi::kSW_RESTORE, f.sys.calls.back().a);
+  EXPECT_EQ(610, f.Window().width);  // not fitted to the icon
+  EXPECT_EQ(655, f.Window().height);
+  EXPECT_EQ(f.Pages().Pages(0)->WindowHandle(), f.sys.windows[a].parent);  // still in its page
+
+  // Restored by the user while the messenger has not come to it yet: asked again, and the
+  // window stays where the user put it.
+  f.Window().minimized = false;
+  f.Tick();
+  EXPECT_FALSE(f.Window().minimized);
+  EXPECT_EQ(2, f.sys.Count("ShowWindowAsync"));
+
+  // The messenger restores it: fitted as before.
+  f.sys.windows[a].iconic = false;
+  f.sys.windows[a].clientWidth = 600;
+  f.sys.windows[a].clientHeight = 500;
+  f.Tick();
+  EXPECT_EQ(610, f.Window().width);
+  EXPECT_EQ(655, f.Window().height);
+  EXPECT_EQ(2, f.sys.Count("ShowWindowAsync"));
+}
+
+TEST_F(Capture, MinimisedChatOnAnInactiveTabComesBackWhenItsTabIsActive) {
+  Handle a = f.sys.AddChat("张三", 600, 500);
+  Handle b = f.sys.AddChat("李四", 700, 520);
+  f.Foreground(a);
+  f.Foreground(b);
+  f.sys.windows[a].iconic = true;  // minimised while its tab is not the active one
+  f.sys.windows[a].clientWidth = 160;
+  f.sys.windows[a].clientHeight = 24;
+  f.sys.foreground = FakeForm::kHandle;
+  for (int i = 0; i < 5; ++i) f.Tick();
+  EXPECT_EQ(0, f.sys.Count("ShowWindowAsync"));
+  EXPECT_FALSE(f.Window().minimized);
+  EXPECT_EQ(710, f.Window().width);
+
+  f.sys.asyncApplies = false;
+  f.Pages().SetActivePageIndex(0);  // the user clicks its tab
+  f.Tick();
+  f.Tick();  // the messenger has not restored it yet
+  EXPECT_EQ(2, f.sys.Count("ShowWindowAsync"));
+  EXPECT_EQ(a, f.sys.calls.back().window);
+  EXPECT_FALSE(f.Window().minimized);
+  EXPECT_EQ(710, f.Window().width);  // not fitted to the icon
+
+  f.sys.windows[a].iconic = false;
+  f.sys.windows[a].clientWidth = 600;
+  f.sys.windows[a].clientHeight = 500;
+  f.Tick();
+  EXPECT_EQ(610, f.Window().width);
+  EXPECT_FALSE(f.Window().minimized);
+}
+
 TEST_F(Capture, NothingHappensWhilePaused) {
   Handle a = f.sys.AddChat("A");
   f.Foreground(a);

@@ -68,6 +68,7 @@ class FakeForm : public ui::Form {
   void Hide() override { visible = false; }
   void Restore() override { minimized = false; }
   Handle WindowHandle() override { return kHandle; }
+  void Minimize() override { minimized = true; }
 
   static constexpr Handle kHandle = 0x500;
   std::string caption;
@@ -133,10 +134,16 @@ class FakeTabSheet : public ui::TabSheet {
 };
 
 class FakePageControl : public ui::PageControl {
+ public:
+  int added = 0;    // tabs that appeared
+  int removed = 0;  // tabs that went
+
  protected:
   std::unique_ptr<ui::TabSheet> MakePage() override {
     return std::make_unique<FakeTabSheet>(this, 0x9000 + static_cast<Handle>(++serial_));
   }
+  void PageAdded(ui::TabSheet*) override { ++added; }
+  void PageRemoving(ui::TabSheet*) override { ++removed; }
 
  private:
   int serial_ = 0;
@@ -188,6 +195,8 @@ struct FakeWindow {
   int frameWidth = 0, frameHeight = 0;  // outer size = client size + frame
   Handle parent = 0;
   int x = 0, y = 0;  // outer position in the parent
+  bool iconic = false;         // minimised
+  bool refusesParent = false;  // SetParent fails on it (another DPI awareness, higher rights)
 };
 
 struct Call {
@@ -243,10 +252,10 @@ class FakeSystem : public winapi::SystemCalls {
   Handle GetAncestorParent(Handle h) override { return IsWindow(h) ? windows[h].parent : 0; }
   Handle SetParent(Handle child, Handle parent) override {
     calls.push_back({"SetParent", child, parent});
-    if (!IsWindow(child)) return 0;
+    if (!IsWindow(child) || windows[child].refusesParent) return 0;
     Handle old = windows[child].parent;
     windows[child].parent = parent;
-    return old;
+    return old != 0 ? old : kDesktop;
   }
   bool MoveWindow(Handle h, int x, int y, int w, int hgt, bool repaint) override {
     calls.push_back({"MoveWindow", h, 0, x, y, w, hgt});
@@ -340,11 +349,20 @@ class FakeSystem : public winapi::SystemCalls {
     return 0;
   }
 
+  bool IsIconic(Handle h) override { return IsWindow(h) && windows[h].iconic; }
+  bool ShowWindowAsync(Handle h, int command) override {
+    calls.push_back({"ShowWindowAsync", h, 0, command});
+    if (!IsWindow(h)) return false;
+    if (asyncApplies && command == winapi::kSW_RESTORE) windows[h].iconic = false;
+    return true;
+  }
+
   int Count(const std::string& what) const {
     return static_cast<int>(std::count_if(calls.begin(), calls.end(), [&](const Call& c) { return c.what == what; }));
   }
 
   static constexpr Handle kSystemMenu = 0x5E0;
+  static constexpr Handle kDesktop = 0x10;
   std::map<Handle, FakeWindow> windows;
   Handle foreground = 0;
   ui::Point cursor{1262, 790};
@@ -354,6 +372,7 @@ class FakeSystem : public winapi::SystemCalls {
   bool trayIconPresent = false;
   bool refuseOpen = false;
   bool refuseWrite = false;
+  bool asyncApplies = true;  // the messenger's thread carries out ShowWindowAsync at once
   int openKeys = 0;
   std::string modulePath = "C:\\Program Files\\Vimra\\Vimra.exe";
   std::string fileVersion = "1.1.0.0";
@@ -399,6 +418,7 @@ struct MainFixture {
   FakeBrowser& Browser() const { return static_cast<FakeBrowser&>(*form->wbAD); }
   FakeImageList& SmallImages() const { return static_cast<FakeImageList&>(*form->cxmglstSmall); }
   ui::PageControl& Pages() const { return *form->cxpgcntrlMain; }
+  FakePageControl& PageControl() const { return static_cast<FakePageControl&>(*form->cxpgcntrlMain); }
   void Tick() { form->tmrRun->Tick(); }
   // Brings a window to the foreground and lets one capture tick see it.
   void Foreground(Handle h) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -418,6 +419,99 @@ TEST_F(Capture, TrayMenuOffersShowAndExitAndExitGivesTheChatsBack) {
     EXPECT_EQ(GetDesktopWindow(), GetAncestor(chat, GA_PARENT));
     EXPECT_TRUE(IsWindowVisible(chat));
   }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Chats given back at Exit while our window is minimised land on the screen, hidden ones stay hidden.
+struct MinimisedExitCase {
+  const char* name;
+  bool move;  // the main window is moved to `at` first
+  POINT at;
+};
+
+void PrintTo(const MinimisedExitCase& c, std::ostream* os) { *os << c.name; }
+
+class ExitWhileMinimised : public Capture, public ::testing::WithParamInterface<MinimisedExitCase> {};
+
+RECT WorkArea(const RECT& rect) {
+  MONITORINFO info = {};
+  info.cbSize = sizeof info;
+  GetMonitorInfoA(MonitorFromRect(&rect, MONITOR_DEFAULTTONEAREST), &info);
+  return info.rcWork;
+}
+
+bool Inside(const RECT& r, const RECT& area) {
+  return r.left >= area.left && r.top >= area.top && r.right <= area.right && r.bottom <= area.bottom;
+}
+
+TEST_P(ExitWhileMinimised, EveryChatLandsOnTheScreenAndHiddenOnesStayHidden) {
+  const MinimisedExitCase& c = GetParam();
+  HWND hidden = OpenChat("张三", 540, 420);
+  HWND shown = OpenChat("李四", 540, 420);
+  ASSERT_TRUE(vimra.WaitCaptured(hidden));
+  ASSERT_TRUE(vimra.WaitCaptured(shown));
+  ASSERT_TRUE(qq.Hide(0));  // the messenger hides a chat to use it again later
+  ASSERT_TRUE(driver::WaitFor([&] { return !(GetWindowLongA(hidden, GWL_STYLE) & WS_VISIBLE); }, 2000));
+  if (c.move)
+    SetWindowPos(vimra.Main(), nullptr, c.at.x, c.at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ASSERT_TRUE(driver::WaitFor([&] { return OuterSize(vimra.Main()) == SIZE{550, 575}; }, 2000));
+  driver::Pump(3 * kTick);
+  const RECT page = driver::Inspect(shown).rect;  // where the pages stand in the restored window
+
+  driver::Post(vimra.Main(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  ASSERT_TRUE(driver::WaitFor([&] { return IsIconic(vimra.Main()) != FALSE; }, 2000));
+  driver::Pump(5 * kTick);
+  ASSERT_TRUE(vimra.Exit());
+
+  const RECT work = WorkArea(page);
+  for (HWND chat : {hidden, shown}) {
+    SCOPED_TRACE(chat == hidden ? "hidden" : "shown");
+    driver::WindowInfo info = driver::Inspect(chat);
+    ASSERT_TRUE(info.exists);
+    EXPECT_EQ(GetDesktopWindow(), info.parent);
+    EXPECT_EQ(540, info.outer.cx);
+    EXPECT_EQ(420, info.outer.cy);
+    EXPECT_TRUE(Inside(info.rect, work)) << info.rect.left << "," << info.rect.top;
+    if (Inside(page, work)) {
+      EXPECT_EQ(page.left, info.rect.left);
+      EXPECT_EQ(page.top, info.rect.top);
+    }
+    EXPECT_EQ(chat == shown, info.visible);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ExitWhileMinimised,
+                         ::testing::Values(MinimisedExitCase{"WhereItWas", false, {}},
+                                           MinimisedExitCase{"PartlyOffTheScreen", true, {1000, 500}},
+                                           MinimisedExitCase{"OffEveryScreen", true, {-3000, -2000}}),
+                         [](const ::testing::TestParamInfo<MinimisedExitCase>& i) { return std::string(i.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+TEST_F(Capture, ChatMinimisedWithItsOwnButtonMinimisesTheWindowInstead) {
+  HWND chat = OpenChat("张三", 540, 420);
+  ASSERT_TRUE(vimra.WaitCaptured(chat));
+  ASSERT_TRUE(driver::WaitFor([&] { return OuterSize(vimra.Main()) == SIZE{550, 575}; }, 2000));
+
+  ASSERT_TRUE(qq.Minimize(0));
+  EXPECT_TRUE(driver::WaitFor([&] { return IsIconic(vimra.Main()) != FALSE; }, 3000)) << "our window stays up";
+  EXPECT_TRUE(driver::WaitFor([&] { return !IsIconic(chat); }, 2000)) << "the chat stays an icon";
+  driver::Pump(5 * kTick);
+  EXPECT_TRUE(IsIconic(vimra.Main()));
+  EXPECT_FALSE(IsIconic(chat));
+  EXPECT_NE(nullptr, vimra.PageOf(chat));
+
+  // The tray's Show brings the window back at the chat's size.
+  driver::Post(vimra.Main(), kTrayNotify, 100, WM_LBUTTONDOWN);
+  ASSERT_TRUE(driver::WaitFor([&] { return !IsIconic(vimra.Main()) && vimra.Visible(); }, 2000));
+  EXPECT_TRUE(driver::WaitFor([&] { return OuterSize(vimra.Main()) == SIZE{550, 575}; }, 2000))
+      << OuterSize(vimra.Main()).cx << "x" << OuterSize(vimra.Main()).cy;
+  driver::Pump(5 * kTick);
+  EXPECT_FALSE(IsIconic(vimra.Main()));
+  SIZE client = driver::Inspect(chat).client;
+  EXPECT_EQ(540, client.cx);
+  EXPECT_EQ(420, client.cy);
+  EXPECT_EQ(vimra.Main(), GetAncestor(chat, GA_ROOT));
+  driver::Screenshot("chat_back_after_minimise", vimra.Main());
 }
 
 }  // namespace

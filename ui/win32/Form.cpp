@@ -159,6 +159,10 @@ void Win32Form::Restore() {
   if (Hwnd() && IsIconic(Hwnd())) ShowWindow(Hwnd(), SW_RESTORE);
 }
 
+void Win32Form::Minimize() {
+  if (Hwnd() && !IsIconic(Hwnd())) ShowWindow(Hwnd(), SW_MINIMIZE);
+}
+
 void Win32Form::Hide() {
   if (Hwnd()) ShowWindow(Hwnd(), SW_HIDE);
 }

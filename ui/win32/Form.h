@@ -34,6 +34,7 @@ class Win32Form : public Form, public Window, public Widget {
   void Show() override;
   void Hide() override;
   void Restore() override;
+  void Minimize() override;
   Handle WindowHandle() override;
   HWND ContainerWindow() override { return reinterpret_cast<HWND>(WindowHandle()); }
 

@@ -18,6 +18,31 @@ constexpr int kTabGap = 2;           // between tabs
 constexpr int kTabMaxText = 150;     // longer captions end in "..."
 constexpr int kTabMinWidth = 44;     // when many tabs share the strip
 
+// While it lives, windows this thread makes may host child windows of another DPI awareness
+// (Windows 10 1803 and later; older Windows lacks the call, and then nothing changes).
+class MixedDpiHosting {
+ public:
+  MixedDpiHosting() {
+    if (Set()) previous_ = Set()(kMixed);
+  }
+  ~MixedDpiHosting() {
+    if (Set() && previous_ != kInvalid) Set()(previous_);
+  }
+  MixedDpiHosting(const MixedDpiHosting&) = delete;
+  MixedDpiHosting& operator=(const MixedDpiHosting&) = delete;
+
+ private:
+  using SetBehavior = int(WINAPI*)(int);  // SetThreadDpiHostingBehavior
+  static constexpr int kInvalid = -1;      // DPI_HOSTING_BEHAVIOR_INVALID
+  static constexpr int kMixed = 1;         // DPI_HOSTING_BEHAVIOR_MIXED
+  static SetBehavior Set() {
+    static const SetBehavior set = reinterpret_cast<SetBehavior>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("user32.dll"), "SetThreadDpiHostingBehavior")));
+    return set;
+  }
+  int previous_ = kInvalid;
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -37,6 +62,8 @@ Handle Win32TabSheet::WindowHandle() {
     args.height = r.bottom - r.top;
     args.parent = control_->ContainerWindow();
     args.text = Caption();  // the page's window text is its tab's caption
+    // A chat window of another DPI awareness than ours can then become the page's child.
+    MixedDpiHosting mixed;
     CreateWnd(cls, args);
   }
   return ToHandle(Hwnd());
