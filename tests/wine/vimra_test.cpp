@@ -512,6 +512,14 @@ TEST_F(Capture, ChatMinimisedWithItsOwnButtonMinimisesTheWindowInstead) {
   EXPECT_EQ(420, client.cy);
   EXPECT_EQ(vimra.Main(), GetAncestor(chat, GA_ROOT));
   driver::Screenshot("chat_back_after_minimise", vimra.Main());
+
+  // Once more, and back through the task-bar button (which restores the window).
+  ASSERT_TRUE(qq.Minimize(0));
+  EXPECT_TRUE(driver::WaitFor([&] { return IsIconic(vimra.Main()) != FALSE; }, 3000));
+  driver::Post(vimra.Main(), WM_SYSCOMMAND, SC_RESTORE, 0);
+  ASSERT_TRUE(driver::WaitFor([&] { return !IsIconic(vimra.Main()); }, 2000));
+  EXPECT_TRUE(driver::WaitFor([&] { return OuterSize(vimra.Main()) == SIZE{550, 575}; }, 2000));
+  EXPECT_FALSE(IsIconic(chat));
 }
 
 }  // namespace
