@@ -462,6 +462,8 @@ TEST_P(ExitWhileMinimised, EveryChatLandsOnTheScreenAndHiddenOnesStayHidden) {
   ASSERT_TRUE(driver::WaitFor([&] { return IsIconic(vimra.Main()) != FALSE; }, 2000));
   driver::Pump(5 * kTick);
   ASSERT_TRUE(vimra.Exit());
+  driver::Pump(300);
+  driver::Screenshot(std::string("exit_while_minimised_") + c.name);
 
   const RECT work = WorkArea(page);
   for (HWND chat : {hidden, shown}) {
@@ -481,6 +483,8 @@ TEST_P(ExitWhileMinimised, EveryChatLandsOnTheScreenAndHiddenOnesStayHidden) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ExitWhileMinimised,
+                         // Wine itself brings the restored place of a window minimised off every
+                         // screen back onto the screen; the native table covers that rule.
                          ::testing::Values(MinimisedExitCase{"WhereItWas", false, {}},
                                            MinimisedExitCase{"PartlyOffTheScreen", true, {1000, 500}},
                                            MinimisedExitCase{"OffEveryScreen", true, {-3000, -2000}}),
