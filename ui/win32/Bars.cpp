@@ -1,6 +1,7 @@
 #include "ui/win32/Bars.h"
 
 #include <commctrl.h>
+#include <oleacc.h>
 
 #include <algorithm>
 #include <cctype>
@@ -152,6 +153,7 @@ void DockWindow::Relayout() {
   if (!same) hot_ = pressed_ = -1;
   UpdateTools();  // places and hints
   Repaint();
+  access_.Update(AccessibleElements());
 }
 
 void DockWindow::UpdateTools() {
@@ -211,16 +213,26 @@ bool DockWindow::Hoverable(int slot) const {
 void DockWindow::Press(int slot, Part part) {
   if (slot < 0 || slot >= static_cast<int>(slots_.size())) return;
   Slot s = slots_[static_cast<std::size_t>(slot)];
-  if (part == Part::Arrow) {
-    auto* button = dynamic_cast<BarLargeButton*>(s.item);
-    if (!button || !button->DropDownMenu() || !button->Enabled()) return;
-    POINT pt = {s.rect.left, s.rect.bottom};
-    ClientToScreen(Hwnd(), &pt);
-    button->DropDownMenu()->Popup(pt.x, pt.y);
-  } else {
-    s.item->Click();
-  }
+  POINT pt = {s.rect.left, s.rect.bottom};
+  ClientToScreen(Hwnd(), &pt);
+  PressBarItem(*s.item, part == Part::Arrow, Point{pt.x, pt.y});
 }
+
+std::vector<AccessibleElement> DockWindow::AccessibleElements() {
+  std::vector<BarItem*> items;
+  for (const Slot& s : slots_) items.push_back(s.item);
+  return BarElements(items);
+}
+
+RECT DockWindow::AccessibleRect(const AccessibleElement& e) {
+  for (const Slot& s : slots_)
+    if (s.item == e.target) return e.dropDown ? s.arrow : s.rect;
+  return RECT{};
+}
+
+std::string DockWindow::AccessibleName() { return bars_.empty() ? std::string() : bars_.front().bar->caption; }
+
+long DockWindow::AccessibleRoleOfWidget() const { return ROLE_SYSTEM_TOOLBAR; }
 
 void DockWindow::SetHot(int slot, Part part) {
   if (!Hoverable(slot)) {
@@ -234,6 +246,8 @@ void DockWindow::SetHot(int slot, Part part) {
 }
 
 LRESULT DockWindow::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  LRESULT answer = 0;
+  if (access_.HandleMessage(msg, wp, lp, answer)) return answer;
   if (msg == WM_PAINT && stale_) Relayout();
   LRESULT painted = 0;
   if (theme::PaintMessage(Hwnd(), msg, wp, [this](HDC dc) { Paint(dc); }, &painted)) return painted;
@@ -535,11 +549,13 @@ BarItem* Win32PopupMenu::TrackMenu(int x, int y) {
     const MenuEntry& e = m.entries[i];
     MENUITEMINFOA mi = {};
     mi.cbSize = sizeof mi;
-    mi.fMask = MIIM_FTYPE | MIIM_ID | MIIM_STATE | MIIM_DATA;
+    // Drawn by us, but with its caption as its text, which screen readers and GetMenuString read.
+    mi.fMask = MIIM_FTYPE | MIIM_ID | MIIM_STATE | MIIM_DATA | (e.separator ? 0 : MIIM_STRING);
     mi.fType = MFT_OWNERDRAW | (e.separator ? MFT_SEPARATOR : 0);
     mi.fState = e.separator || e.item->Enabled() ? MFS_ENABLED : MFS_GRAYED;
     mi.wID = static_cast<UINT>(i + 1);
     mi.dwItemData = reinterpret_cast<ULONG_PTR>(&e);
+    mi.dwTypeData = const_cast<char*>(e.text.c_str());
     InsertMenuItemA(m.menu, static_cast<UINT>(i), TRUE, &mi);
   }
   HWND owner = ctx_->form ? ctx_->form->ContainerWindow() : nullptr;

@@ -11,14 +11,16 @@
 #include <vector>
 
 #include "ui/Components.h"
+#include "ui/win32/Accessible.h"
 
 namespace ui::win32 {
 
 class Win32ImageList;
 class Win32BarManager;
 
-// One dock along the top or the bottom edge of the form.
-class DockWindow : public Window {
+// One dock along the top or the bottom edge of the form; for assistive tools a tool bar whose
+// children are the items it shows.
+class DockWindow : public Window, public AccessibleHost {
  public:
   DockWindow(Win32BarManager& manager, DockSide side) : manager_(manager), side_(side) {}
   ~DockWindow() override;
@@ -53,6 +55,12 @@ class DockWindow : public Window {
   // opened below the item.
   void Press(int slot, Part part);
 
+  HWND AccessibleWindow() const override { return Hwnd(); }
+  std::vector<AccessibleElement> AccessibleElements() override;
+  RECT AccessibleRect(const AccessibleElement& e) override;
+  std::string AccessibleName() override;
+  long AccessibleRoleOfWidget() const override;
+
  protected:
   LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
@@ -76,6 +84,7 @@ class DockWindow : public Window {
   Part pressedPart_ = Part::None;
   bool tracking_ = false;
   bool stale_ = false;  // laid out again before the next paint
+  AccessibleServer access_{*this};
 };
 
 class Win32BarManager : public BarManager {

@@ -1,5 +1,7 @@
 #include "ui/win32/PageControl.h"
 
+#include <oleacc.h>
+
 #include <algorithm>
 
 #include "ui/Layout.h"
@@ -173,11 +175,33 @@ void Win32PageControl::PlacePages() {
       MoveWindow(page->Hwnd(), r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
 }
 
+void Win32PageControl::PageAdded(TabSheet*) {
+  Repaint();
+  access_.Update(AccessibleElements());
+}
+
+void Win32PageControl::PageRemoving(TabSheet* page) {
+  Repaint();
+  std::vector<AccessibleElement> after = AccessibleElements();
+  after.erase(after.begin() + page->PageIndex());
+  access_.Update(after);
+}
+
 void Win32PageControl::PageChanged(TabSheet* page) {
   if (auto* sheet = dynamic_cast<Win32TabSheet*>(page); sheet && sheet->Hwnd())
     SetWindowTextA(sheet->Hwnd(), page->Caption().c_str());
   Repaint();
+  access_.Update(AccessibleElements());
 }
+
+RECT Win32PageControl::AccessibleRect(const AccessibleElement& e) {
+  auto* page = dynamic_cast<TabSheet*>(e.target);
+  int index = page ? page->PageIndex() : -1;
+  std::vector<RECT> rects = TabRects();
+  return index >= 0 && index < static_cast<int>(rects.size()) ? rects[static_cast<std::size_t>(index)] : RECT{};
+}
+
+long Win32PageControl::AccessibleRoleOfWidget() const { return ROLE_SYSTEM_PAGETABLIST; }
 
 void Win32PageControl::ActiveChanged(TabSheet* old, TabSheet* now) {
   if (auto* page = dynamic_cast<Win32TabSheet*>(old); page && page->Hwnd()) ShowWindow(page->Hwnd(), SW_HIDE);
@@ -187,9 +211,12 @@ void Win32PageControl::ActiveChanged(TabSheet* old, TabSheet* now) {
                  SWP_SHOWWINDOW | SWP_NOACTIVATE);
   }
   Repaint();
+  access_.Update(AccessibleElements());
 }
 
 LRESULT Win32PageControl::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  LRESULT answer = 0;
+  if (access_.HandleMessage(msg, wp, lp, answer)) return answer;
   LRESULT painted = 0;
   if (theme::PaintMessage(Hwnd(), msg, wp, [this](HDC dc) { Paint(dc); }, &painted)) return painted;
   switch (msg) {

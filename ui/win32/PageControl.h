@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ui/Components.h"
+#include "ui/win32/Accessible.h"
 
 namespace ui::win32 {
 
@@ -27,7 +28,8 @@ class Win32TabSheet : public TabSheet, public Window {
   Win32PageControl* control_;
 };
 
-class Win32PageControl : public PageControl, public Window, public Widget {
+// For assistive tools a page tab list whose children are the tabs.
+class Win32PageControl : public PageControl, public Window, public Widget, public AccessibleHost {
  public:
   explicit Win32PageControl(ContextPtr ctx) : ctx_(std::move(ctx)) {}
   ~Win32PageControl() override;
@@ -40,10 +42,16 @@ class Win32PageControl : public PageControl, public Window, public Widget {
   std::vector<RECT> TabRects() const;
   int TabAt(POINT pt) const;  // -1: none
 
+  HWND AccessibleWindow() const override { return Hwnd(); }
+  std::vector<AccessibleElement> AccessibleElements() override { return TabElements(*this); }
+  RECT AccessibleRect(const AccessibleElement& e) override;
+  std::string AccessibleName() override { return std::string(); }
+  long AccessibleRoleOfWidget() const override;
+
  protected:
   std::unique_ptr<TabSheet> MakePage() override;
-  void PageAdded(TabSheet*) override { Repaint(); }
-  void PageRemoving(TabSheet*) override { Repaint(); }
+  void PageAdded(TabSheet*) override;
+  void PageRemoving(TabSheet* page) override;
   void PageChanged(TabSheet* page) override;
   void ActiveChanged(TabSheet* old, TabSheet* now) override;
   LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
@@ -57,6 +65,7 @@ class Win32PageControl : public PageControl, public Window, public Widget {
   void PlacePages();
   ContextPtr ctx_;
   bool bottom_ = true;
+  AccessibleServer access_{*this};
 };
 
 }  // namespace ui::win32

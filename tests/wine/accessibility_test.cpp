@@ -1,0 +1,247 @@
+// The real Vimra.exe as an assistive tool sees it from another process under Wine: the bars and
+// the page control answer WM_GETOBJECT with accessible objects whose children are the items and
+// tabs, with names, roles, states and places, whose default actions do what a click does, and
+// whose changes come as WinEvents.
+#include <windows.h>
+#include <ole2.h>
+#include <oleacc.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tests/driver/Driver.h"
+#include "tests/driver/FakeMessenger.h"
+#include "tests/driver/VimraProgram.h"
+
+namespace {
+
+const char* const kTipRunning = "砚澜Vimra 【运行】";
+const char* const kTipPaused = "砚澜Vimra 【暂停】";
+const char* const kStatusPaused = "暂停，可以点击“开始”来让程序工作。";
+
+using driver::HasTrayTip;
+
+struct ComApartment {
+  ComApartment() { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
+  ~ComApartment() { CoUninitialize(); }
+};
+
+template <class T>
+struct Ref {
+  T* p = nullptr;
+  ~Ref() {
+    if (p) p->Release();
+  }
+  T* operator->() const { return p; }
+};
+
+VARIANT Child(long id) {
+  VARIANT v;
+  v.vt = VT_I4;
+  v.lVal = id;
+  return v;
+}
+
+std::string Gbk(BSTR text) {
+  if (!text) return "(null)";
+  char out[512] = "";
+  WideCharToMultiByte(CP_ACP, 0, text, -1, out, sizeof out, nullptr, nullptr);
+  SysFreeString(text);
+  return out;
+}
+
+std::string Name(IAccessible* acc, long id) {
+  BSTR name = nullptr;
+  acc->get_accName(Child(id), &name);
+  return Gbk(name);
+}
+
+long Number(HRESULT (STDMETHODCALLTYPE IAccessible::*get)(VARIANT, VARIANT*), IAccessible* acc, long id) {
+  VARIANT v;
+  VariantInit(&v);
+  if (FAILED((acc->*get)(Child(id), &v)) || v.vt != VT_I4) return -1;
+  return v.lVal;
+}
+long Role(IAccessible* acc, long id) { return Number(&IAccessible::get_accRole, acc, id); }
+long State(IAccessible* acc, long id) { return Number(&IAccessible::get_accState, acc, id); }
+
+std::vector<std::string> ChildNames(IAccessible* acc) {
+  long count = 0;
+  acc->get_accChildCount(&count);
+  std::vector<std::string> names;
+  for (long id = 1; id <= count; ++id) names.push_back(Name(acc, id));
+  return names;
+}
+
+// The window's own answer to WM_GETOBJECT, taken as a tool takes it.
+bool AnswersGetObject(HWND window, IAccessible** out) {
+  LRESULT answer = 0;
+  if (!driver::Send(window, WM_GETOBJECT, 0, static_cast<LPARAM>(OBJID_CLIENT), &answer, 3000) || answer <= 0)
+    return false;
+  return SUCCEEDED(ObjectFromLresult(answer, __uuidof(IAccessible), 0, reinterpret_cast<void**>(out)));
+}
+
+IAccessible* ClientObject(HWND window) {
+  IAccessible* acc = nullptr;
+  if (FAILED(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                        reinterpret_cast<void**>(&acc))))
+    return nullptr;
+  return acc;
+}
+
+std::vector<HWND> Children(HWND parent, const char* className) {
+  std::vector<HWND> out;
+  for (HWND h = FindWindowExA(parent, nullptr, className, nullptr); h; h = FindWindowExA(parent, h, className, nullptr))
+    out.push_back(h);
+  return out;
+}
+
+// The WinEvents of one process that arrive while the test waits.
+struct WinEvent {
+  DWORD event;
+  HWND hwnd;
+  LONG object;
+  LONG child;
+};
+std::vector<WinEvent> g_events;
+void CALLBACK Record(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG object, LONG child, DWORD, DWORD) {
+  g_events.push_back({event, hwnd, object, child});
+}
+struct EventHook {
+  EventHook(DWORD processId, DWORD first, DWORD last) {
+    g_events.clear();
+    hook = SetWinEventHook(first, last, nullptr, Record, processId, 0, WINEVENT_OUTOFCONTEXT);
+  }
+  ~EventHook() {
+    if (hook) UnhookWinEvent(hook);
+  }
+  bool Seen(DWORD event, HWND hwnd, LONG child) const {
+    for (const WinEvent& e : g_events)
+      if (e.event == event && e.hwnd == hwnd && e.object == OBJID_CLIENT && e.child == child) return true;
+    return false;
+  }
+  HWINEVENTHOOK hook = nullptr;
+};
+
+class Accessibility : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(nullptr, vimra.Main());
+    ASSERT_TRUE(driver::WaitFor([] { return HasTrayTip(kTipRunning); }, 5000));
+    std::vector<HWND> docks = Children(vimra.Main(), "VimraDock");
+    ASSERT_EQ(2u, docks.size());
+    std::sort(docks.begin(), docks.end(), [](HWND a, HWND b) { return driver::Inspect(a).rect.top < driver::Inspect(b).rect.top; });
+    top = docks[0];
+    bottom = docks[1];
+  }
+  ComApartment com;
+  driver::VimraProgram vimra;
+  HWND top = nullptr;
+  HWND bottom = nullptr;
+};
+
+TEST_F(Accessibility, TopBarListsItsButtonsAndItsDefaultActionPauses) {
+  Ref<IAccessible> answered;
+  ASSERT_TRUE(AnswersGetObject(top, &answered.p)) << "the dock does not answer WM_GETOBJECT itself";
+  EXPECT_EQ(ROLE_SYSTEM_TOOLBAR, Role(answered.p, CHILDID_SELF));
+
+  Ref<IAccessible> bar{ClientObject(top)};
+  ASSERT_NE(nullptr, bar.p);
+  EXPECT_EQ((std::vector<std::string>{"开始", "暂停", "网站", "关于", "AD"}), ChildNames(bar.p));
+  const long roles[] = {ROLE_SYSTEM_PUSHBUTTON, ROLE_SYSTEM_PUSHBUTTON, ROLE_SYSTEM_PUSHBUTTON,
+                        ROLE_SYSTEM_SPLITBUTTON, ROLE_SYSTEM_WINDOW};
+  for (long id = 1; id <= 5; ++id) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(roles[id - 1], Role(bar.p, id));
+    EXPECT_EQ(0, State(bar.p, id) & STATE_SYSTEM_UNAVAILABLE);
+  }
+
+  // The split button is an object of its own, with its drop-down part.
+  Ref<IDispatch> split;
+  ASSERT_EQ(S_OK, bar->get_accChild(Child(4), &split.p));
+  Ref<IAccessible> about;
+  ASSERT_EQ(S_OK, split->QueryInterface(__uuidof(IAccessible), reinterpret_cast<void**>(&about.p)));
+  EXPECT_EQ("关于", Name(about.p, CHILDID_SELF));
+  EXPECT_EQ((std::vector<std::string>{"关于"}), ChildNames(about.p));
+  EXPECT_EQ(ROLE_SYSTEM_BUTTONDROPDOWN, Role(about.p, 1));
+  EXPECT_TRUE(State(about.p, 1) & STATE_SYSTEM_HASPOPUP);
+
+  // "暂停" is where its tool tip says, on the screen.
+  RECT tool = {};
+  for (const driver::BarTool& t : driver::BarTools(vimra.Id()))
+    if (t.text == "暂停") tool = t.rect;
+  MapWindowPoints(top, nullptr, reinterpret_cast<POINT*>(&tool), 2);
+  long x = 0, y = 0, w = 0, h = 0;
+  ASSERT_EQ(S_OK, bar->accLocation(&x, &y, &w, &h, Child(2)));
+  EXPECT_EQ(tool.left, x);
+  EXPECT_EQ(tool.top, y);
+  EXPECT_EQ(tool.right - tool.left, w);
+  EXPECT_EQ(tool.bottom - tool.top, h);
+
+  BSTR action = nullptr;
+  ASSERT_EQ(S_OK, bar->get_accDefaultAction(Child(2), &action));
+  EXPECT_EQ("按下", Gbk(action));
+
+  EventHook events(vimra.Id(), EVENT_OBJECT_NAMECHANGE, EVENT_OBJECT_NAMECHANGE);
+  ASSERT_EQ(S_OK, bar->accDoDefaultAction(Child(2)));
+  ASSERT_TRUE(driver::WaitFor([] { return HasTrayTip(kTipPaused); }, 3000)) << "the default action did not pause";
+
+  // The status text in the bottom bar follows, and its change is announced.
+  Ref<IAccessible> status{ClientObject(bottom)};
+  ASSERT_NE(nullptr, status.p);
+  EXPECT_EQ((std::vector<std::string>{"软件论坛", "软件详情", kStatusPaused}), ChildNames(status.p));
+  EXPECT_EQ(ROLE_SYSTEM_STATICTEXT, Role(status.p, 3));
+  EXPECT_TRUE(driver::WaitFor([&] { return events.Seen(EVENT_OBJECT_NAMECHANGE, bottom, 3); }, 2000));
+}
+
+TEST_F(Accessibility, PageControlListsTheChatsAsTabsWithTheActiveOneSelected) {
+  driver::FakeMessenger qq("QQ.exe");
+  const char* const titles[] = {"张三", "李四"};
+  std::vector<HWND> chats;
+  for (int n = 0; n < 2; ++n) {
+    HWND chat = qq.Open(titles[n], 540, 420);
+    ASSERT_NE(nullptr, chat);
+    // Captured once it has been in front; the messenger raises it again if the first time was lost.
+    auto captured = [&] { return GetAncestor(chat, GA_ROOT) == vimra.Main(); };
+    for (int attempt = 0; attempt < 3 && !captured(); ++attempt) {
+      qq.BringToFront(n);
+      driver::WaitFor(captured, 1000);
+    }
+    ASSERT_TRUE(captured()) << titles[n];
+    chats.push_back(chat);
+  }
+  HWND pages = FindWindowExA(vimra.Main(), nullptr, "VimraPageControl", nullptr);
+  ASSERT_NE(nullptr, pages);
+  Ref<IAccessible> answered;
+  ASSERT_TRUE(AnswersGetObject(pages, &answered.p)) << "the page control does not answer WM_GETOBJECT itself";
+
+  Ref<IAccessible> tabs{ClientObject(pages)};
+  ASSERT_NE(nullptr, tabs.p);
+  EXPECT_EQ(ROLE_SYSTEM_PAGETABLIST, Role(tabs.p, CHILDID_SELF));
+  EXPECT_EQ((std::vector<std::string>{"张三", "李四"}), ChildNames(tabs.p));
+  const long tab = STATE_SYSTEM_SELECTABLE | STATE_SYSTEM_FOCUSABLE;
+  for (long id : {1, 2}) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(ROLE_SYSTEM_PAGETAB, Role(tabs.p, id));
+    EXPECT_EQ(tab | (id == 2 ? STATE_SYSTEM_SELECTED : 0), State(tabs.p, id) & (tab | STATE_SYSTEM_SELECTED));
+  }
+  VARIANT selection;
+  VariantInit(&selection);
+  ASSERT_EQ(S_OK, tabs->get_accSelection(&selection));
+  EXPECT_EQ(VT_I4, selection.vt);
+  EXPECT_EQ(2, selection.lVal);
+
+  // The first tab's default action makes its chat the active page, as a click on it does.
+  EventHook events(vimra.Id(), EVENT_OBJECT_SELECTION, EVENT_OBJECT_SELECTION);
+  ASSERT_EQ(S_OK, tabs->accDoDefaultAction(Child(1)));
+  EXPECT_TRUE(driver::WaitFor([&] { return State(tabs.p, 1) & STATE_SYSTEM_SELECTED; }, 2000));
+  EXPECT_FALSE(State(tabs.p, 2) & STATE_SYSTEM_SELECTED);
+  EXPECT_TRUE(IsWindowVisible(GetAncestor(chats[0], GA_PARENT)));
+  EXPECT_FALSE(IsWindowVisible(GetAncestor(chats[1], GA_PARENT)));
+  EXPECT_TRUE(driver::WaitFor([&] { return events.Seen(EVENT_OBJECT_SELECTION, pages, 1); }, 2000));
+}
+
+}  // namespace

@@ -1,0 +1,402 @@
+#include "ui/win32/Accessible.h"
+
+#include <ole2.h>
+#include <oleacc.h>
+
+namespace ui::win32 {
+
+namespace {
+
+// Posted to the widget's window: run the default action of element wParam, whose target is lParam.
+constexpr UINT kActionMessage = WM_APP + 0x3A1;
+
+long SystemRole(AccessibleRole role) {
+  switch (role) {
+    case AccessibleRole::PushButton: return ROLE_SYSTEM_PUSHBUTTON;
+    case AccessibleRole::SplitButton: return ROLE_SYSTEM_SPLITBUTTON;
+    case AccessibleRole::ButtonDropDown: return ROLE_SYSTEM_BUTTONDROPDOWN;
+    case AccessibleRole::StaticText: return ROLE_SYSTEM_STATICTEXT;
+    case AccessibleRole::Window: return ROLE_SYSTEM_WINDOW;
+    case AccessibleRole::PageTab: return ROLE_SYSTEM_PAGETAB;
+  }
+  return ROLE_SYSTEM_CLIENT;
+}
+
+long SystemStates(unsigned states) {
+  long out = 0;
+  if (states & kAccUnavailable) out |= STATE_SYSTEM_UNAVAILABLE;
+  if (states & kAccSelected) out |= STATE_SYSTEM_SELECTED;
+  if (states & kAccSelectable) out |= STATE_SYSTEM_SELECTABLE;
+  if (states & kAccFocusable) out |= STATE_SYSTEM_FOCUSABLE;
+  if (states & kAccReadOnly) out |= STATE_SYSTEM_READONLY;
+  if (states & kAccHasPopup) out |= STATE_SYSTEM_HASPOPUP;
+  return out;
+}
+
+HRESULT Text(const std::string& text, BSTR* out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  if (text.empty()) return S_FALSE;
+  *out = SysAllocString(Wide(text).c_str());
+  return *out ? S_OK : E_OUTOFMEMORY;
+}
+
+HWND HostedWindow(const AccessibleElement& e) {
+  auto* container = dynamic_cast<BarContainerItem*>(e.target);
+  auto* widget = container ? dynamic_cast<Widget*>(container->Control()) : nullptr;
+  return widget ? widget->ContainerWindow() : nullptr;
+}
+
+// One node of the tree: the widget itself (scope null) or an element with parts of its own (a
+// split button), which it finds again by its target at every call.
+class AccessibleObject final : public IAccessible {
+ public:
+  AccessibleObject(std::shared_ptr<AccessibleServer::Link> link, Component* scope)
+      : link_(std::move(link)), scope_(scope) {}
+
+  // IUnknown
+  STDMETHODIMP QueryInterface(REFIID riid, void** out) override {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (riid != __uuidof(IUnknown) && riid != __uuidof(IDispatch) && riid != __uuidof(IAccessible))
+      return E_NOINTERFACE;
+    *out = static_cast<IAccessible*>(this);
+    AddRef();
+    return S_OK;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&refs_)); }
+  STDMETHODIMP_(ULONG) Release() override {
+    LONG n = InterlockedDecrement(&refs_);
+    if (n == 0) delete this;
+    return static_cast<ULONG>(n);
+  }
+
+  // IDispatch: the interface is used through its vtable only.
+  STDMETHODIMP GetTypeInfoCount(UINT* count) override {
+    if (count) *count = 0;
+    return count ? S_OK : E_POINTER;
+  }
+  STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+  STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
+    return E_NOTIMPL;
+  }
+
+  // IAccessible
+  STDMETHODIMP get_accParent(IDispatch** out) override {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    Node n;
+    if (HRESULT hr = Resolve(CHILDID_SELF, n); FAILED(hr)) return hr;
+    if (n.scope >= 0) return MakeObject(nullptr, out);
+    if (FAILED(AccessibleObjectFromWindow(n.hwnd, static_cast<DWORD>(OBJID_WINDOW), __uuidof(IDispatch),
+                                          reinterpret_cast<void**>(out))))
+      return S_FALSE;
+    return S_OK;
+  }
+  STDMETHODIMP get_accChildCount(long* count) override {
+    if (!count) return E_POINTER;
+    *count = 0;
+    Node n;
+    if (HRESULT hr = Resolve(CHILDID_SELF, n); FAILED(hr)) return hr;
+    *count = static_cast<long>(n.children.size());
+    return S_OK;
+  }
+  STDMETHODIMP get_accChild(VARIANT child, IDispatch** out) override {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    Node n;
+    if (HRESULT hr = Resolve(child, n); FAILED(hr)) return hr;
+    if (n.index < 0) return E_INVALIDARG;
+    return ChildObject(n, n.index, out);
+  }
+  STDMETHODIMP get_accName(VARIANT child, BSTR* out) override {
+    Node n;
+    if (HRESULT hr = Resolve(child, n); FAILED(hr)) return hr;
+    return Text(n.target ? n.target->name : n.host->AccessibleName(), out);
+  }
+  STDMETHODIMP get_accValue(VARIANT, BSTR*) override { return DISP_E_MEMBERNOTFOUND; }
+  STDMETHODIMP get_accDescription(VARIANT, BSTR*) override { return DISP_E_MEMBERNOTFOUND; }
+  STDMETHODIMP get_accRole(VARIANT child, VARIANT* out) override {
+    if (!out) return E_POINTER;
+    VariantInit(out);
+    Node n;
+    if (HRESULT hr = Resolve(child, n); FAILED(hr)) return hr;
+    out->vt = VT_I4;
+    out->lVal = n.target ? SystemRole(n.target->role) : n.host->AccessibleRoleOfWidget();
+    return S_OK;
+  }
+  STDMETHODIMP get_accState(VARIANT child, VARIANT* out) override {
+    if (!out) return E_POINTER;
+    VariantInit(out);
+    Node n;
+    if (HRESULT hr = Resolve(child, n); FAILED(hr)) return hr;
+    out->vt = VT_I4;
+    out->lVal = (n.target ? SystemStates(n.target->states) : 0) | (IsWindowVisible(n.hwnd) ? 0 : STATE_SYSTEM_INVISIBLE);
+    return S_OK;
+  }
+  STDMETHODIMP get_accHelp(VARIANT, BSTR*) override { return DISP_E_MEMBERNOTFOUND; }
+  STDMETHODIMP get_accHelpTopic(BSTR*, VARIANT, long*) override { return DISP_E_MEMBERNOTFOUND; }
+  STDMETHODIMP get_accKeyboardShortcut(VARIANT, BSTR*) override { return DISP_E_MEMBERNOTFOUND; }
+  STDMETHODIMP get_accFocus(VARIANT* out) override {
+    if (!out) return E_POINTER;
+    VariantInit(out);
+    Node n;
+    if (HRESULT hr = Resolve(CHILDID_SELF, n); FAILED(hr)) return hr;
+    if (n.scope >= 0 || GetFocus() != n.hwnd) return S_FALSE;
+    out->vt = VT_I4;
+    out->lVal = CHILDID_SELF;
+    return S_OK;
+  }
+  STDMETHODIMP get_accSelection(VARIANT* out) override {
+    if (!out) return E_POINTER;
+    VariantInit(out);
+    Node n;
+    if (HRESULT hr = Resolve(CHILDID_SELF, n); FAILED(hr)) return hr;
+    for (std::size_t k = 0; k < n.children.size(); ++k)
+      if (n.elements[static_cast<std::size_t>(n.children[k])].states & kAccSelected) {
+        out->vt = VT_I4;
+        out->lVal = static_cast<long>(k + 1);
+        return S_OK;
+      }
+    return S_FALSE;
+  }
+  STDMETHODIMP get_accDefaultAction(VARIANT child, BSTR* out) override {
+    Node n;
+    if (HRESULT hr = Resolve(child, n); FAILED(hr)) return hr;
+    const char* action = n.target ? DefaultActionName(*n.target) : nullptr;
+    return Text(action ? action : "", out);
+  }
+  STDMETHODIMP accSelect(long flags, VARIANT child) override {
+    Node n;
+    if (HRESULT hr = Resolve(child, n); FAILED(hr)) return hr;
+    if (!n.target || !(n.target->states & kAccSelectable)) return DISP_E_MEMBERNOTFOUND;
+    if (!(flags & (SELFLAG_TAKESELECTION | SELFLAG_TAKEFOCUS))) return E_INVALIDARG;
+    return Post(n);  // selecting a tab is its default action
+  }
+  STDMETHODIMP accLocation(long* left, long* top, long* width, long* height, VARIANT child) override {
+    if (!left || !top || !width || !height) return E_POINTER;
+    *left = *top = *width = *height = 0;
+    Node n;
+    if (HRESULT hr = Resolve(child, n); FAILED(hr)) return hr;
+    RECT r = Rect(n, n.target);
+    *left = r.left;
+    *top = r.top;
+    *width = r.right - r.left;
+    *height = r.bottom - r.top;
+    return S_OK;
+  }
+  STDMETHODIMP accNavigate(long direction, VARIANT start, VARIANT* out) override {
+    if (!out) return E_POINTER;
+    VariantInit(out);
+    Node n;
+    if (HRESULT hr = Resolve(start, n); FAILED(hr)) return hr;
+    long count = static_cast<long>(n.children.size()), from = n.index < 0 ? 0 : n.position;
+    long to = 0;
+    switch (direction) {
+      case NAVDIR_FIRSTCHILD: to = n.index < 0 ? 1 : 0; break;
+      case NAVDIR_LASTCHILD: to = n.index < 0 ? count : 0; break;
+      case NAVDIR_NEXT:
+      case NAVDIR_RIGHT: to = n.index < 0 ? 0 : from + 1; break;
+      case NAVDIR_PREVIOUS:
+      case NAVDIR_LEFT: to = n.index < 0 ? 0 : from - 1; break;
+      case NAVDIR_UP:
+      case NAVDIR_DOWN: return S_FALSE;
+      default: return E_INVALIDARG;
+    }
+    if (to < 1 || to > count) return S_FALSE;
+    return ChildVariant(n, n.children[static_cast<std::size_t>(to - 1)], to, out);
+  }
+  STDMETHODIMP accHitTest(long x, long y, VARIANT* out) override {
+    if (!out) return E_POINTER;
+    VariantInit(out);
+    Node n;
+    if (HRESULT hr = Resolve(CHILDID_SELF, n); FAILED(hr)) return hr;
+    POINT pt = {x, y};
+    for (std::size_t k = 0; k < n.children.size(); ++k) {
+      RECT r = Rect(n, &n.elements[static_cast<std::size_t>(n.children[k])]);
+      if (PtInRect(&r, pt)) return ChildVariant(n, n.children[k], static_cast<long>(k + 1), out);
+    }
+    RECT self = Rect(n, n.target);
+    if (!PtInRect(&self, pt)) return S_FALSE;
+    out->vt = VT_I4;
+    out->lVal = CHILDID_SELF;
+    return S_OK;
+  }
+  STDMETHODIMP accDoDefaultAction(VARIANT child) override {
+    Node n;
+    if (HRESULT hr = Resolve(child, n); FAILED(hr)) return hr;
+    if (!n.target || !DefaultActionName(*n.target)) return DISP_E_MEMBERNOTFOUND;
+    return Post(n);
+  }
+  STDMETHODIMP put_accName(VARIANT, BSTR) override { return E_NOTIMPL; }
+  STDMETHODIMP put_accValue(VARIANT, BSTR) override { return E_NOTIMPL; }
+
+ private:
+  // What one call is about: the node, its children, and the element the child id names.
+  struct Node {
+    AccessibleHost* host = nullptr;
+    HWND hwnd = nullptr;
+    std::vector<AccessibleElement> elements;
+    int scope = -1;                             // this node's element (-1: the widget itself)
+    std::vector<int> children;                  // its parts
+    int index = -1;                             // the element the child id names (-1: the node)
+    long position = 0;                          // its child id
+    const AccessibleElement* target = nullptr;  // elements[index], or this node's element
+  };
+
+  HRESULT Resolve(const VARIANT& child, Node& n) {
+    n.host = link_->host;
+    n.hwnd = n.host ? n.host->AccessibleWindow() : nullptr;
+    if (!n.hwnd || !IsWindow(n.hwnd)) return CO_E_OBJNOTCONNECTED;
+    n.elements = n.host->AccessibleElements();
+    if (scope_) {
+      n.scope = -1;
+      for (std::size_t i = 0; i < n.elements.size() && n.scope < 0; ++i)
+        if (n.elements[i].target == scope_ && !n.elements[i].dropDown) n.scope = static_cast<int>(i);
+      if (n.scope < 0) return CO_E_OBJNOTCONNECTED;  // its element has gone
+    }
+    n.children = AccessibleChildren(n.elements, n.scope);
+    if (child.vt != VT_I4) return E_INVALIDARG;
+    n.position = child.lVal;
+    if (child.lVal == CHILDID_SELF) {
+      n.target = n.scope >= 0 ? &n.elements[static_cast<std::size_t>(n.scope)] : nullptr;
+      return S_OK;
+    }
+    if (child.lVal < 1 || child.lVal > static_cast<long>(n.children.size())) return E_INVALIDARG;
+    n.index = n.children[static_cast<std::size_t>(child.lVal - 1)];
+    n.target = &n.elements[static_cast<std::size_t>(n.index)];
+    return S_OK;
+  }
+  HRESULT Resolve(long childId, Node& n) {
+    VARIANT v;
+    v.vt = VT_I4;
+    v.lVal = childId;
+    return Resolve(v, n);
+  }
+
+  // Screen rectangle of an element, or of the widget's client area (null).
+  static RECT Rect(const Node& n, const AccessibleElement* e) {
+    RECT r = {};
+    if (e)
+      r = n.host->AccessibleRect(*e);
+    else
+      GetClientRect(n.hwnd, &r);
+    MapWindowPoints(n.hwnd, nullptr, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+  }
+
+  HRESULT MakeObject(Component* scope, IDispatch** out) {
+    auto* object = new AccessibleObject(link_, scope);
+    *out = object;
+    return S_OK;
+  }
+
+  // An element with parts of its own is an object; an item hosting a window is that window's.
+  HRESULT ChildObject(const Node& n, int index, IDispatch** out) {
+    const AccessibleElement& e = n.elements[static_cast<std::size_t>(index)];
+    if (!AccessibleChildren(n.elements, index).empty()) return MakeObject(e.target, out);
+    if (HWND hosted = HostedWindow(e))
+      if (SUCCEEDED(AccessibleObjectFromWindow(hosted, static_cast<DWORD>(OBJID_WINDOW), __uuidof(IDispatch),
+                                               reinterpret_cast<void**>(out))))
+        return S_OK;
+    return S_FALSE;
+  }
+  HRESULT ChildVariant(const Node& n, int index, long childId, VARIANT* out) {
+    IDispatch* object = nullptr;
+    if (ChildObject(n, index, &object) == S_OK) {
+      out->vt = VT_DISPATCH;
+      out->pdispVal = object;
+    } else {
+      out->vt = VT_I4;
+      out->lVal = childId;
+    }
+    return S_OK;
+  }
+
+  HRESULT Post(const Node& n) {
+    int index = n.index >= 0 ? n.index : n.scope;
+    return PostMessageA(n.hwnd, kActionMessage, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(n.target->target))
+               ? S_OK
+               : E_FAIL;
+  }
+
+  LONG refs_ = 1;
+  std::shared_ptr<AccessibleServer::Link> link_;
+  Component* scope_;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+AccessibleServer::AccessibleServer(AccessibleHost& host) : host_(host), link_(std::make_shared<Link>()) {
+  link_->host = &host_;
+}
+
+AccessibleServer::~AccessibleServer() { link_->host = nullptr; }
+
+void AccessibleServer::Disconnect() {
+  link_->host = nullptr;
+  link_ = std::make_shared<Link>();
+  link_->host = &host_;
+  primed_ = false;
+}
+
+bool AccessibleServer::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+  switch (msg) {
+    case WM_GETOBJECT: {
+      if (static_cast<LONG>(lp) != OBJID_CLIENT) return false;
+      auto* object = new AccessibleObject(link_, nullptr);
+      result = LresultFromObject(__uuidof(IAccessible), wp, object);
+      object->Release();
+      if (FAILED(static_cast<HRESULT>(result))) result = 0;
+      return true;
+    }
+    case kActionMessage: {
+      // The element is looked up again: it may have gone since the action was asked for.
+      std::vector<AccessibleElement> elements = host_.AccessibleElements();
+      result = 0;
+      if (wp >= elements.size() || elements[wp].target != reinterpret_cast<Component*>(lp)) return true;
+      const AccessibleElement& e = elements[wp];
+      RECT below = host_.AccessibleRect(e.parent >= 0 ? elements[static_cast<std::size_t>(e.parent)] : e);
+      POINT at = {below.left, below.bottom};
+      ClientToScreen(host_.AccessibleWindow(), &at);
+      DoDefaultAction(e, Point{at.x, at.y});
+      return true;
+    }
+    case WM_DESTROY:
+      Disconnect();
+      return false;
+    default:
+      return false;
+  }
+}
+
+void AccessibleServer::Update(const std::vector<AccessibleElement>& elements) {
+  HWND hwnd = host_.AccessibleWindow();
+  if (!hwnd) return;
+  std::vector<AccessibleElement> before = std::move(seen_);
+  seen_ = elements;
+  if (!primed_) {
+    primed_ = true;
+    return;
+  }
+  std::vector<int> was = AccessibleChildren(before, -1), now = AccessibleChildren(elements, -1);
+  bool same = was.size() == now.size();
+  for (std::size_t k = 0; same && k < now.size(); ++k)
+    same = before[static_cast<std::size_t>(was[k])].target == elements[static_cast<std::size_t>(now[k])].target;
+  if (!same) NotifyWinEvent(EVENT_OBJECT_REORDER, hwnd, OBJID_CLIENT, CHILDID_SELF);
+  Component* selectedBefore = nullptr;
+  for (int i : was)
+    if (before[static_cast<std::size_t>(i)].states & kAccSelected) selectedBefore = before[static_cast<std::size_t>(i)].target;
+  for (std::size_t k = 0; k < now.size(); ++k) {
+    const AccessibleElement& e = elements[static_cast<std::size_t>(now[k])];
+    LONG childId = static_cast<LONG>(k + 1);
+    if (same && e.name != before[static_cast<std::size_t>(was[k])].name)
+      NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, hwnd, OBJID_CLIENT, childId);
+    if ((e.states & kAccSelected) && e.target != selectedBefore)
+      NotifyWinEvent(EVENT_OBJECT_SELECTION, hwnd, OBJID_CLIENT, childId);
+  }
+}
+
+}  // namespace ui::win32
