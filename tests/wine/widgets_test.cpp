@@ -3,9 +3,12 @@
 // windows, real mouse and keyboard input, menus, timers, the close path and message boxes).
 #include <windows.h>
 #include <commctrl.h>
+#include <ole2.h>
+#include <oleacc.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -373,6 +376,47 @@ TEST_F(Widgets, PopupMenusOpenKeepMessagesFlowingAndCloseOrChoose) {
   EXPECT_EQ(0, handlers_.Count("dxblbtnAboutClick"));
 }
 
+TEST_F(Widgets, MenuEntriesCarryTheirCaptionsAsTextAndAreStillDrawnByUs) {
+  ShowInFront();
+  struct Case {
+    const char* menu;
+    std::vector<std::string> texts;
+  };
+  for (const Case& c : {Case{"dxbrpmnPop", {"开机自动运行", "检测新版本..."}},
+                        Case{"dxbrpmnTrayPop", {"显示(&S)", "退出(&E)"}}}) {
+    SCOPED_TRACE(c.menu);
+    auto* menu = built_.Get<ui::win32::Win32PopupMenu>(c.menu);
+    std::vector<std::string> texts;
+    std::vector<int> heights;
+    bool ownerDrawn = true;
+    DuringModal(
+        [&] {
+          HWND popup = FindWindowA("#32768", nullptr);
+          if (!popup || !IsWindowVisible(popup) || !menu->IsOpen()) return false;
+          HMENU h = menu->MenuHandle();
+          for (int i = 0; i < GetMenuItemCount(h); ++i) {
+            char text[64] = "";
+            GetMenuStringA(h, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+            texts.push_back(text);
+            MENUITEMINFOA mi = {};
+            mi.cbSize = sizeof mi;
+            mi.fMask = MIIM_FTYPE | MIIM_DATA;
+            GetMenuItemInfoA(h, static_cast<UINT>(i), TRUE, &mi);
+            ownerDrawn = ownerDrawn && (mi.fType & MFT_OWNERDRAW) && mi.dwItemData;
+            RECT r = {};
+            GetMenuItemRect(nullptr, h, static_cast<UINT>(i), &r);
+            heights.push_back(r.bottom - r.top);
+          }
+          EndMenu();
+          return true;
+        },
+        [&] { menu->Popup(400, 300); });
+    EXPECT_EQ(c.texts, texts);
+    EXPECT_TRUE(ownerDrawn);
+    EXPECT_EQ(std::vector<int>(c.texts.size(), 28), heights) << "measured as our own entries, room for the pictures";
+  }
+}
+
 TEST_F(Widgets, PagesHostWindowsAndFollowActivationRemovalClicksAndResizing) {
   ShowInFront();
   ui::win32::Win32PageControl& pc = Pages();
@@ -556,6 +600,139 @@ TEST_F(Widgets, ImageListsHoldThePaintedPicturesAsIcons) {
     DeleteObject(ii.hbmColor);
     DeleteObject(ii.hbmMask);
   }
+}
+
+// ---------------------------------------------------------------------------------------------
+VARIANT Child(long id) {
+  VARIANT v;
+  v.vt = VT_I4;
+  v.lVal = id;
+  return v;
+}
+
+long StateOf(IAccessible* acc, long id) {
+  VARIANT v;
+  VariantInit(&v);
+  return SUCCEEDED(acc->get_accState(Child(id), &v)) && v.vt == VT_I4 ? v.lVal : -1;
+}
+
+IAccessible* ClientObject(HWND window) {
+  IAccessible* acc = nullptr;
+  AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                             reinterpret_cast<void**>(&acc));
+  return acc;
+}
+
+TEST_F(Widgets, AccessibleActionsArePostedClicksAndObjectsLetGoWithTheWindow) {
+  ShowInFront();
+  DockWindow& top = *Bars().TopDock();
+  IAccessible* bar = ClientObject(top.Hwnd());
+  ASSERT_NE(nullptr, bar);
+  auto* stop = built_.Get<ui::BarItem>("dxblbtnStop");
+
+  stop->SetEnabled(false);
+  EXPECT_TRUE(StateOf(bar, 2) & STATE_SYSTEM_UNAVAILABLE);
+  ASSERT_EQ(S_OK, bar->accDoDefaultAction(Child(2)));
+  Pump(100);
+  EXPECT_EQ(0, handlers_.Count("dxblbtnStopClick")) << "a disabled item ran its handler";
+  stop->SetEnabled(true);
+  EXPECT_FALSE(StateOf(bar, 2) & STATE_SYSTEM_UNAVAILABLE);
+  ASSERT_EQ(S_OK, bar->accDoDefaultAction(Child(2)));
+  EXPECT_EQ(0, handlers_.Count("dxblbtnStopClick")) << "ran inside the call: the tool would wait for what it opens";
+  Pump(100);
+  EXPECT_EQ(1, handlers_.Count("dxblbtnStopClick"));
+  EXPECT_EQ(DISP_E_MEMBERNOTFOUND, bar->accDoDefaultAction(Child(5))) << "the advertising strip has no action";
+  EXPECT_EQ(E_INVALIDARG, bar->accDoDefaultAction(Child(6)));
+
+  // Hit test and navigation name the same children; the split button is an object of its own.
+  POINT centre = Centre(top.Hwnd(), SlotOf(top, "dxblbtnStop").rect);
+  VARIANT v;
+  ASSERT_EQ(S_OK, bar->accHitTest(centre.x, centre.y, &v));
+  EXPECT_EQ(VT_I4, v.vt);
+  EXPECT_EQ(2, v.lVal);
+  ASSERT_EQ(S_OK, bar->accNavigate(NAVDIR_NEXT, Child(3), &v));
+  ASSERT_EQ(VT_DISPATCH, v.vt);
+  IAccessible* about = nullptr;
+  ASSERT_EQ(S_OK, v.pdispVal->QueryInterface(__uuidof(IAccessible), reinterpret_cast<void**>(&about)));
+  v.pdispVal->Release();
+
+  // The drop-down part opens the menu below the button, without clicking it.
+  const DockWindow::Slot& slot = SlotOf(top, "dxblbtnAbout");
+  POINT below = {slot.rect.left, slot.rect.bottom};
+  ClientToScreen(top.Hwnd(), &below);
+  RECT menuRect = {};
+  DuringModal(
+      [&] {
+        HWND popup = FindWindowA("#32768", nullptr);
+        if (!popup || !IsWindowVisible(popup)) return false;
+        GetWindowRect(popup, &menuRect);
+        EndMenu();
+        return true;
+      },
+      [&] {
+        EXPECT_EQ(S_OK, about->accDoDefaultAction(Child(1)));
+        Pump(300);
+      });
+  EXPECT_EQ(below.x, menuRect.left);
+  EXPECT_EQ(below.y, menuRect.top);
+  EXPECT_EQ(0, handlers_.Count("dxblbtnAboutClick"));
+
+  // A tool that still holds the objects once the widgets are gone is told so.
+  built_.Destroy();
+  long count = 0;
+  BSTR name = nullptr;
+  EXPECT_EQ(CO_E_OBJNOTCONNECTED, bar->get_accChildCount(&count));
+  EXPECT_EQ(CO_E_OBJNOTCONNECTED, bar->get_accName(Child(1), &name));
+  EXPECT_EQ(CO_E_OBJNOTCONNECTED, bar->accDoDefaultAction(Child(2)));
+  EXPECT_EQ(CO_E_OBJNOTCONNECTED, about->get_accName(Child(CHILDID_SELF), &name));
+  EXPECT_EQ(nullptr, name);
+  about->Release();
+  bar->Release();
+}
+
+struct SeenEvent {
+  DWORD event;
+  HWND hwnd;
+  LONG child;
+  bool operator==(const SeenEvent& o) const { return event == o.event && hwnd == o.hwnd && child == o.child; }
+};
+std::vector<SeenEvent> g_events;
+void CALLBACK RecordEvent(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG object, LONG child, DWORD, DWORD) {
+  if (object == OBJID_CLIENT) g_events.push_back({event, hwnd, child});
+}
+
+TEST_F(Widgets, WinEventsTellNameSelectionAndTabChanges) {
+  ShowInFront();
+  HWND bottom = Bars().BottomDock()->Hwnd(), pc = Pages().Hwnd();
+  g_events.clear();
+  HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_REORDER, EVENT_OBJECT_NAMECHANGE, nullptr, RecordEvent,
+                                       GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+  ASSERT_NE(nullptr, hook);
+  auto* state = built_.Get<ui::BarItem>("dxbrstcState");
+  state->SetCaption("暂停");
+  state->SetCaption("暂停");  // no change, no event
+  ui::TabSheet* first = Pages().AddPage();  // a first page becomes the active one
+  Pages().AddPage();
+  Pages().Pages(1)->SetCaption("李四");
+  Pages().SetActivePageIndex(1);
+  Pages().FreePage(first);
+  Pump(200);
+  UnhookWinEvent(hook);
+  std::vector<SeenEvent> mine;
+  for (const SeenEvent& e : g_events)
+    if (e.hwnd == bottom || e.hwnd == pc) mine.push_back(e);
+  const std::vector<SeenEvent> expected = {
+      {EVENT_OBJECT_NAMECHANGE, bottom, 3},
+      {EVENT_OBJECT_REORDER, pc, CHILDID_SELF},
+      {EVENT_OBJECT_SELECTION, pc, 1},
+      {EVENT_OBJECT_REORDER, pc, CHILDID_SELF},
+      {EVENT_OBJECT_NAMECHANGE, pc, 2},
+      {EVENT_OBJECT_SELECTION, pc, 2},
+      {EVENT_OBJECT_REORDER, pc, CHILDID_SELF},
+  };
+  EXPECT_EQ(expected.size(), mine.size());
+  for (std::size_t i = 0; i < std::min(expected.size(), mine.size()); ++i)
+    EXPECT_TRUE(expected[i] == mine[i]) << i << ": " << std::hex << mine[i].event << " child " << mine[i].child;
 }
 
 }  // namespace

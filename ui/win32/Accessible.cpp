@@ -339,7 +339,7 @@ void AccessibleServer::Disconnect() {
   link_->host = nullptr;
   link_ = std::make_shared<Link>();
   link_->host = &host_;
-  primed_ = false;
+  seen_.clear();
 }
 
 bool AccessibleServer::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
@@ -377,10 +377,6 @@ void AccessibleServer::Update(const std::vector<AccessibleElement>& elements) {
   if (!hwnd) return;
   std::vector<AccessibleElement> before = std::move(seen_);
   seen_ = elements;
-  if (!primed_) {
-    primed_ = true;
-    return;
-  }
   std::vector<int> was = AccessibleChildren(before, -1), now = AccessibleChildren(elements, -1);
   bool same = was.size() == now.size();
   for (std::size_t k = 0; same && k < now.size(); ++k)

@@ -50,8 +50,7 @@ class AccessibleServer {
   void Disconnect();
   AccessibleHost& host_;
   std::shared_ptr<Link> link_;
-  bool primed_ = false;
-  std::vector<AccessibleElement> seen_;
+  std::vector<AccessibleElement> seen_;  // as last told (none before the first change)
 };
 
 }  // namespace ui::win32
