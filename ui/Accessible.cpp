@@ -85,12 +85,10 @@ void PressBarItem(BarItem& item, bool dropDown, Point menuAt) {
 
 void DoDefaultAction(const AccessibleElement& e, Point menuAt) {
   if (!DefaultActionName(e)) return;
-  Guarded([&] {
-    if (auto* page = dynamic_cast<TabSheet*>(e.target))
-      page->Owner()->SetActivePage(page);
-    else if (auto* item = dynamic_cast<BarItem*>(e.target))
-      PressBarItem(*item, e.dropDown, menuAt);
-  });
+  if (auto* page = dynamic_cast<TabSheet*>(e.target))
+    page->Owner()->SetActivePage(page);
+  else if (auto* item = dynamic_cast<BarItem*>(e.target))
+    PressBarItem(*item, e.dropDown, menuAt);
 }
 
 }  // namespace ui

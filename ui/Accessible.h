@@ -50,9 +50,9 @@ const char* DefaultActionName(const AccessibleElement& e);
 // split button, its menu opened at `menuAt` (screen pixels).
 void PressBarItem(BarItem& item, bool dropDown, Point menuAt);
 
-// Runs an element's default action as a click does, inside the error guard: a button clicks, the
-// drop-down part opens its menu at `menuAt`, a tab becomes the active page; other elements do
-// nothing.
+// Runs an element's default action as a click does: a button clicks (only while enabled, its
+// handler inside the error guard), the drop-down part opens its menu at `menuAt`, a tab becomes
+// the active page; other elements do nothing.
 void DoDefaultAction(const AccessibleElement& e, Point menuAt);
 
 }  // namespace ui
