@@ -13,7 +13,7 @@ command -v "$objdump" >/dev/null || {
 
 is_windows_dll() {
   case $1 in
-    advapi32 | comctl32 | comdlg32 | gdi32 | imm32 | kernel32 | msimg32 | msvcrt | ole32 | \
+    advapi32 | comctl32 | comdlg32 | gdi32 | imm32 | kernel32 | msimg32 | msvcrt | ole32 | oleacc | \
     oleaut32 | shell32 | shlwapi | urlmon | user32 | uxtheme | version | wininet | winmm | ws2_32)
       return 0 ;;
   esac

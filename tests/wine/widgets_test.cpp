@@ -98,6 +98,28 @@ void DuringModal(std::function<bool()> probe, const std::function<void()>& modal
   g_probe = nullptr;
 }
 
+// Where a menu shows that `open` opens (and that is then closed).
+RECT MenuOpenedBy(const std::function<void()>& open) {
+  RECT menuRect = {};
+  DuringModal(
+      [&] {
+        HWND popup = FindWindowA("#32768", nullptr);
+        if (!popup || !IsWindowVisible(popup)) return false;
+        GetWindowRect(popup, &menuRect);
+        EndMenu();
+        return true;
+      },
+      open);
+  return menuRect;
+}
+
+// The bottom left corner of an item on a dock, on the screen: where its drop-down menu opens.
+POINT BelowSlot(const DockWindow& dock, const DockWindow::Slot& slot) {
+  POINT below = {slot.rect.left, slot.rect.bottom};
+  ClientToScreen(dock.Hwnd(), &below);
+  return below;
+}
+
 void Key(BYTE vk) {
   keybd_event(vk, 0, 0, 0);
   keybd_event(vk, 0, KEYEVENTF_KEYUP, 0);
@@ -359,17 +381,8 @@ TEST_F(Widgets, PopupMenusOpenKeepMessagesFlowingAndCloseOrChoose) {
   // The arrow part of the split button opens its drop-down menu below the button.
   DockWindow& top = *Bars().TopDock();
   const DockWindow::Slot& about = SlotOf(top, "dxblbtnAbout");
-  POINT below = {about.rect.left, about.rect.bottom};
-  ClientToScreen(top.Hwnd(), &below);
-  RECT menuRect = {};
-  DuringModal(
-      [&] {
-        HWND popup = FindWindowA("#32768", nullptr);
-        if (!popup || !IsWindowVisible(popup)) return false;
-        GetWindowRect(popup, &menuRect);
-        EndMenu();
-        return true;
-      },
+  POINT below = BelowSlot(top, about);
+  RECT menuRect = MenuOpenedBy(
       [&] { SendMessageA(top.Hwnd(), WM_LBUTTONDOWN, 0, MAKELPARAM(about.arrow.left + 3, about.arrow.top + 10)); });
   EXPECT_EQ(below.x, menuRect.left);
   EXPECT_EQ(below.y, menuRect.top);
@@ -657,22 +670,11 @@ TEST_F(Widgets, AccessibleActionsArePostedClicksAndObjectsLetGoWithTheWindow) {
   v.pdispVal->Release();
 
   // The drop-down part opens the menu below the button, without clicking it.
-  const DockWindow::Slot& slot = SlotOf(top, "dxblbtnAbout");
-  POINT below = {slot.rect.left, slot.rect.bottom};
-  ClientToScreen(top.Hwnd(), &below);
-  RECT menuRect = {};
-  DuringModal(
-      [&] {
-        HWND popup = FindWindowA("#32768", nullptr);
-        if (!popup || !IsWindowVisible(popup)) return false;
-        GetWindowRect(popup, &menuRect);
-        EndMenu();
-        return true;
-      },
-      [&] {
-        EXPECT_EQ(S_OK, about->accDoDefaultAction(Child(1)));
-        Pump(300);
-      });
+  POINT below = BelowSlot(top, SlotOf(top, "dxblbtnAbout"));
+  RECT menuRect = MenuOpenedBy([&] {
+    EXPECT_EQ(S_OK, about->accDoDefaultAction(Child(1)));
+    Pump(300);
+  });
   EXPECT_EQ(below.x, menuRect.left);
   EXPECT_EQ(below.y, menuRect.top);
   EXPECT_EQ(0, handlers_.Count("dxblbtnAboutClick"));
