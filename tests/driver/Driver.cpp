@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 #include "WindowProbe.h"
@@ -268,43 +269,67 @@ HMODULE ProbeModule() {
   return module;
 }
 
-}  // namespace
-
-CloseItem CloseItemState(HWND window, int timeoutMs) {
-  DWORD pid = 0;
-  const DWORD thread = GetWindowThreadProcessId(window, &pid);
-  if (!thread) return CloseItem::NoAnswer;
-  if (pid == GetCurrentProcessId()) {
-    HMENU menu = GetSystemMenu(window, FALSE);
-    return menu ? FromMenuState(GetMenuState(menu, SC_CLOSE, MF_BYCOMMAND)) : CloseItem::NoMenu;
-  }
+// Asks the hook of vimra_window_probe.dll on the window's thread the question `message`
+// (WindowProbe.h); false when no answer came within timeoutMs (hung, or the window is gone).
+bool AskProbe(HWND window, const char* message, unsigned* answer, int timeoutMs) {
+  const DWORD thread = GetWindowThreadProcessId(window, nullptr);
   HMODULE probe = ProbeModule();
   // Through void (*)(), the one function type GCC lets stand for any other.
   auto hook = probe ? reinterpret_cast<HOOKPROC>(reinterpret_cast<void (*)()>(
                           GetProcAddress(probe, kWindowProbeHook)))
                     : nullptr;
-  if (!hook) return CloseItem::NoAnswer;
+  if (!thread || !hook) return false;
   HHOOK installed = SetWindowsHookExA(WH_GETMESSAGE, hook, probe, thread);
-  if (!installed) return CloseItem::NoAnswer;
+  if (!installed) return false;
 
   static LONG counter = 0;
   const auto question = static_cast<UINT_PTR>(InterlockedIncrement(&counter) & 0xFFFFFF);
-  UINT_PTR answer = 0;
+  UINT_PTR value = 0;
   const bool answered =
-      PostMessageA(window, RegisterWindowMessageA(kWindowProbeMessage), question, 0) &&
+      PostMessageA(window, RegisterWindowMessageA(message), question, 0) &&
       WaitFor(
           [&] {
-            answer = reinterpret_cast<UINT_PTR>(GetPropA(window, kWindowProbeProperty));
-            return (answer >> 4) == question;
+            value = reinterpret_cast<UINT_PTR>(GetPropA(window, kWindowProbeProperty));
+            return (value >> 16) == question;
           },
           timeoutMs);
   UnhookWindowsHookEx(installed);
-  if (!answered) return CloseItem::NoAnswer;
-  switch (answer & 0xF) {
+  *answer = static_cast<unsigned>(value & 0xFFFF);
+  return answered;
+}
+
+}  // namespace
+
+CloseItem CloseItemState(HWND window, int timeoutMs) {
+  DWORD pid = 0;
+  if (!GetWindowThreadProcessId(window, &pid)) return CloseItem::NoAnswer;
+  if (pid == GetCurrentProcessId()) {
+    HMENU menu = GetSystemMenu(window, FALSE);
+    return menu ? FromMenuState(GetMenuState(menu, SC_CLOSE, MF_BYCOMMAND)) : CloseItem::NoMenu;
+  }
+  unsigned answer = 0;
+  if (!AskProbe(window, kWindowProbeCloseItem, &answer, timeoutMs)) return CloseItem::NoAnswer;
+  switch (answer) {
     case kProbeCloseEnabled: return CloseItem::Enabled;
     case kProbeCloseGreyed: return CloseItem::Greyed;
     default: return CloseItem::NoMenu;
   }
+}
+
+std::vector<std::string> OpenMenuTexts(HWND window, int timeoutMs) {
+  std::vector<std::string> texts;
+  unsigned atom = 0;
+  if (!AskProbe(window, kWindowProbeMenuTexts, &atom, timeoutMs) || !atom) return texts;
+  char joined[256] = "";
+  GlobalGetAtomNameA(static_cast<ATOM>(atom), joined, sizeof joined);
+  GlobalDeleteAtom(static_cast<ATOM>(atom));
+  for (const char* p = joined; *p == '\n';) {
+    const char* end = std::strchr(p + 1, '\n');
+    if (!end) end = p + std::strlen(p);
+    texts.emplace_back(p + 1, end);
+    p = end;
+  }
+  return texts;
 }
 
 const char* ToString(CloseItem state) {

@@ -8,7 +8,9 @@
 //  - GetSystemMenu() returns NULL for a window of another process, and GetTitleBarInfo() reports
 //    the close button as 0 even when the Close item is greyed. CloseItemState() therefore asks the
 //    window's own thread: a WH_GETMESSAGE hook from vimra_window_probe.dll runs GetMenuState()
-//    there and leaves the answer in a window property.
+//    there and leaves the answer in a window property. Menus are kept per process as well
+//    (GetMenuStringA on another process's menu fails with ERROR_INVALID_MENU_HANDLE), so
+//    OpenMenuTexts() asks the same hook.
 //  - The notification area is part of explorer's taskbar (class Shell_TrayWnd, at the bottom of
 //    the desktop). Icons are painted into it; there is no window per icon. For each icon explorer
 //    makes one tooltips_class32 window holding one tool: its rectangle is the icon's place in
@@ -111,6 +113,11 @@ enum class CloseItem { Enabled, Greyed, NoMenu, NoAnswer };
 // (hung) or the window is gone.
 CloseItem CloseItemState(HWND window, int timeoutMs = 3000);
 const char* ToString(CloseItem state);
+
+// The texts (GetMenuString) of the entries of the popup menu that the thread of another
+// process's window has open, read on that thread as CloseItemState reads (Wine keeps menus per
+// process). Empty when no menu is open or no answer came.
+std::vector<std::string> OpenMenuTexts(HWND window, int timeoutMs = 3000);
 
 // ---------------------------------------------------------------------------------------------
 // Messages.

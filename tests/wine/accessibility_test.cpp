@@ -1,7 +1,7 @@
 // The real Vimra.exe as an assistive tool sees it from another process under Wine: the bars and
 // the page control answer WM_GETOBJECT with accessible objects whose children are the items and
 // tabs, with names, roles, states and places, whose default actions do what a click does, and
-// whose changes come as WinEvents.
+// whose changes come as WinEvents; the entries of its menus carry their captions as text.
 #include <windows.h>
 #include <ole2.h>
 #include <oleacc.h>
@@ -195,6 +195,27 @@ TEST_F(Accessibility, TopBarListsItsButtonsAndItsDefaultActionPauses) {
   EXPECT_EQ((std::vector<std::string>{"软件论坛", "软件详情", kStatusPaused}), ChildNames(status.p));
   EXPECT_EQ(ROLE_SYSTEM_STATICTEXT, Role(status.p, 3));
   EXPECT_TRUE(driver::WaitFor([&] { return events.Seen(EVENT_OBJECT_NAMECHANGE, bottom, 3); }, 2000));
+}
+
+TEST_F(Accessibility, MenuEntriesReadBackAsTheirCaptions) {
+  struct Case {
+    const char* menu;
+    std::vector<std::string> texts;
+  };
+  for (const Case& c : {Case{"tray", {"显示(&S)", "退出(&E)"}}, Case{"关于", {"开机自动运行", "检测新版本..."}}}) {
+    SCOPED_TRACE(c.menu);
+    if (c.menu == std::string("tray")) {
+      ASSERT_NE(nullptr, vimra.OpenTrayMenu());
+    } else {
+      SetForegroundWindow(vimra.Main());
+      ASSERT_TRUE(vimra.ClickItem(c.menu, true));
+      ASSERT_NE(nullptr, driver::WaitForTopWindow("#32768", nullptr, vimra.Id(), 3000));
+    }
+    driver::Pump(200);
+    EXPECT_EQ(c.texts, driver::OpenMenuTexts(vimra.Main()));
+    driver::Key(VK_ESCAPE);
+    EXPECT_TRUE(driver::WaitFor([&] { return driver::OpenMenuTexts(vimra.Main()).empty(); }, 3000));
+  }
 }
 
 TEST_F(Accessibility, PageControlListsTheChatsAsTabsWithTheActiveOneSelected) {
