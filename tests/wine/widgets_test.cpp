@@ -655,6 +655,10 @@ TEST_F(Widgets, AccessibleActionsArePostedClicksAndObjectsLetGoWithTheWindow) {
   Pump(100);
   EXPECT_EQ(1, handlers_.Count("dxblbtnStopClick"));
   EXPECT_EQ(DISP_E_MEMBERNOTFOUND, bar->accDoDefaultAction(Child(5))) << "the advertising strip has no action";
+  IDispatch* hosted = nullptr;  // the panel it hosts is a window with an object of its own
+  ASSERT_EQ(S_OK, bar->get_accChild(Child(5), &hosted));
+  ASSERT_NE(nullptr, hosted);
+  hosted->Release();
   EXPECT_EQ(E_INVALIDARG, bar->accDoDefaultAction(Child(6)));
 
   // Hit test and navigation name the same children; the split button is an object of its own.

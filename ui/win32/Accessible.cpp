@@ -3,6 +3,8 @@
 #include <ole2.h>
 #include <oleacc.h>
 
+#include <new>
+
 namespace ui::win32 {
 
 namespace {
@@ -37,7 +39,10 @@ HRESULT Text(const std::string& text, BSTR* out) {
   if (!out) return E_POINTER;
   *out = nullptr;
   if (text.empty()) return S_FALSE;
-  *out = SysAllocString(Wide(text).c_str());
+  try {  // no error may leave a COM method
+    *out = SysAllocString(Wide(text).c_str());
+  } catch (...) {
+  }
   return *out ? S_OK : E_OUTOFMEMORY;
 }
 
@@ -235,6 +240,8 @@ class AccessibleObject final : public IAccessible {
  private:
   // What one call is about: the node, its children, and the element the child id names.
   struct Node {
+    Node();
+    ~Node();
     AccessibleHost* host = nullptr;
     HWND hwnd = nullptr;
     std::vector<AccessibleElement> elements;
@@ -245,29 +252,7 @@ class AccessibleObject final : public IAccessible {
     const AccessibleElement* target = nullptr;  // elements[index], or this node's element
   };
 
-  HRESULT Resolve(const VARIANT& child, Node& n) {
-    n.host = link_->host;
-    n.hwnd = n.host ? n.host->AccessibleWindow() : nullptr;
-    if (!n.hwnd || !IsWindow(n.hwnd)) return CO_E_OBJNOTCONNECTED;
-    n.elements = n.host->AccessibleElements();
-    if (scope_) {
-      n.scope = -1;
-      for (std::size_t i = 0; i < n.elements.size() && n.scope < 0; ++i)
-        if (n.elements[i].target == scope_ && !n.elements[i].dropDown) n.scope = static_cast<int>(i);
-      if (n.scope < 0) return CO_E_OBJNOTCONNECTED;  // its element has gone
-    }
-    n.children = AccessibleChildren(n.elements, n.scope);
-    if (child.vt != VT_I4) return E_INVALIDARG;
-    n.position = child.lVal;
-    if (child.lVal == CHILDID_SELF) {
-      n.target = n.scope >= 0 ? &n.elements[static_cast<std::size_t>(n.scope)] : nullptr;
-      return S_OK;
-    }
-    if (child.lVal < 1 || child.lVal > static_cast<long>(n.children.size())) return E_INVALIDARG;
-    n.index = n.children[static_cast<std::size_t>(child.lVal - 1)];
-    n.target = &n.elements[static_cast<std::size_t>(n.index)];
-    return S_OK;
-  }
+  HRESULT Resolve(const VARIANT& child, Node& n);
   HRESULT Resolve(long childId, Node& n) {
     VARIANT v;
     v.vt = VT_I4;
@@ -287,9 +272,8 @@ class AccessibleObject final : public IAccessible {
   }
 
   HRESULT MakeObject(Component* scope, IDispatch** out) {
-    auto* object = new AccessibleObject(link_, scope);
-    *out = object;
-    return S_OK;
+    *out = new (std::nothrow) AccessibleObject(link_, scope);
+    return *out ? S_OK : E_OUTOFMEMORY;
   }
 
   // An element with parts of its own is an object; an item hosting a window is that window's.
@@ -326,6 +310,37 @@ class AccessibleObject final : public IAccessible {
   Component* scope_;
 };
 
+// Out of line: every method of the object builds and drops one.
+AccessibleObject::Node::Node() = default;
+AccessibleObject::Node::~Node() = default;
+
+HRESULT AccessibleObject::Resolve(const VARIANT& child, Node& n) {
+  n.host = link_->host;
+  n.hwnd = n.host ? n.host->AccessibleWindow() : nullptr;
+  if (!n.hwnd || !IsWindow(n.hwnd)) return CO_E_OBJNOTCONNECTED;
+  try {  // no error may leave a COM method
+    n.elements = n.host->AccessibleElements();
+    if (scope_) {
+      for (std::size_t i = 0; i < n.elements.size() && n.scope < 0; ++i)
+        if (n.elements[i].target == scope_ && !n.elements[i].dropDown) n.scope = static_cast<int>(i);
+      if (n.scope < 0) return CO_E_OBJNOTCONNECTED;  // its element has gone
+    }
+    n.children = AccessibleChildren(n.elements, n.scope);
+  } catch (...) {
+    return E_OUTOFMEMORY;
+  }
+  if (child.vt != VT_I4) return E_INVALIDARG;
+  n.position = child.lVal;
+  if (child.lVal == CHILDID_SELF) {
+    n.target = n.scope >= 0 ? &n.elements[static_cast<std::size_t>(n.scope)] : nullptr;
+    return S_OK;
+  }
+  if (child.lVal < 1 || child.lVal > static_cast<long>(n.children.size())) return E_INVALIDARG;
+  n.index = n.children[static_cast<std::size_t>(child.lVal - 1)];
+  n.target = &n.elements[static_cast<std::size_t>(n.index)];
+  return S_OK;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -346,9 +361,9 @@ bool AccessibleServer::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& re
   switch (msg) {
     case WM_GETOBJECT: {
       if (static_cast<LONG>(lp) != OBJID_CLIENT) return false;
-      auto* object = new AccessibleObject(link_, nullptr);
-      result = LresultFromObject(__uuidof(IAccessible), wp, object);
-      object->Release();
+      auto* object = new (std::nothrow) AccessibleObject(link_, nullptr);
+      result = object ? LresultFromObject(__uuidof(IAccessible), wp, object) : 0;
+      if (object) object->Release();
       if (FAILED(static_cast<HRESULT>(result))) result = 0;
       return true;
     }
