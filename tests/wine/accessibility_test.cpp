@@ -133,7 +133,8 @@ class Accessibility : public ::testing::Test {
     ASSERT_TRUE(driver::WaitFor([] { return HasTrayTip(kTipRunning); }, 5000));
     std::vector<HWND> docks = Children(vimra.Main(), "VimraDock");
     ASSERT_EQ(2u, docks.size());
-    std::sort(docks.begin(), docks.end(), [](HWND a, HWND b) { return driver::Inspect(a).rect.top < driver::Inspect(b).rect.top; });
+    std::sort(docks.begin(), docks.end(),
+              [](HWND a, HWND b) { return driver::Inspect(a).rect.top < driver::Inspect(b).rect.top; });
     top = docks[0];
     bottom = docks[1];
   }
@@ -202,7 +203,8 @@ TEST_F(Accessibility, MenuEntriesReadBackAsTheirCaptions) {
     const char* menu;
     std::vector<std::string> texts;
   };
-  for (const Case& c : {Case{"tray", {"显示(&S)", "退出(&E)"}}, Case{"关于", {"开机自动运行", "检测新版本..."}}}) {
+  for (const Case& c :
+       {Case{"tray", {"显示(&S)", "退出(&E)"}}, Case{"关于", {"开机自动运行", "检测新版本..."}}}) {
     SCOPED_TRACE(c.menu);
     if (c.menu == std::string("tray")) {
       ASSERT_NE(nullptr, vimra.OpenTrayMenu());

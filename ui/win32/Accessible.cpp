@@ -116,6 +116,7 @@ class AccessibleObject final : public IAccessible {
     return ChildObject(n, n.index, out);
   }
   STDMETHODIMP get_accName(VARIANT child, BSTR* out) override {
+    if (out) *out = nullptr;
     Node n;
     if (HRESULT hr = Resolve(child, n); FAILED(hr)) return hr;
     return Text(n.target ? n.target->name : n.host->AccessibleName(), out);
@@ -137,7 +138,8 @@ class AccessibleObject final : public IAccessible {
     Node n;
     if (HRESULT hr = Resolve(child, n); FAILED(hr)) return hr;
     out->vt = VT_I4;
-    out->lVal = (n.target ? SystemStates(n.target->states) : 0) | (IsWindowVisible(n.hwnd) ? 0 : STATE_SYSTEM_INVISIBLE);
+    out->lVal = (n.target ? SystemStates(n.target->states) : 0) |
+                (IsWindowVisible(n.hwnd) ? 0 : STATE_SYSTEM_INVISIBLE);
     return S_OK;
   }
   STDMETHODIMP get_accHelp(VARIANT, BSTR*) override { return DISP_E_MEMBERNOTFOUND; }
@@ -167,6 +169,7 @@ class AccessibleObject final : public IAccessible {
     return S_FALSE;
   }
   STDMETHODIMP get_accDefaultAction(VARIANT child, BSTR* out) override {
+    if (out) *out = nullptr;
     Node n;
     if (HRESULT hr = Resolve(child, n); FAILED(hr)) return hr;
     const char* action = n.target ? DefaultActionName(*n.target) : nullptr;
@@ -399,7 +402,8 @@ void AccessibleServer::Update(const std::vector<AccessibleElement>& elements) {
   if (!same) NotifyWinEvent(EVENT_OBJECT_REORDER, hwnd, OBJID_CLIENT, CHILDID_SELF);
   Component* selectedBefore = nullptr;
   for (int i : was)
-    if (before[static_cast<std::size_t>(i)].states & kAccSelected) selectedBefore = before[static_cast<std::size_t>(i)].target;
+    if (const AccessibleElement& e = before[static_cast<std::size_t>(i)]; e.states & kAccSelected)
+      selectedBefore = e.target;
   for (std::size_t k = 0; k < now.size(); ++k) {
     const AccessibleElement& e = elements[static_cast<std::size_t>(now[k])];
     LONG childId = static_cast<LONG>(k + 1);
