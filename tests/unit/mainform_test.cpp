@@ -351,9 +351,9 @@ TEST_F(MainForm, LinksAskTheShellWithTheirAddressAndShowCommand) {
     std::string file;
     int show;
   } want[] = {{DefaultWebAddress, 3},
-              {"http://bbs.forum.example/thread-10235-1-1.html", 3},
-              {"http://bbs.forum.example/thread-10235-1-1.html", 5},
-              {"http://bbs.forum.example/thread-10235-1-1.html", 3}};
+              {"http://bbs.example/thread-10235-1-1.html", 3},
+              {"http://bbs.example/thread-10235-1-1.html", 5},
+              {"http://bbs.example/thread-10235-1-1.html", 3}};
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(FakeForm::kHandle, f.sys.shell[i].owner);
     EXPECT_EQ("OPEN", f.sys.shell[i].operation);

@@ -23,7 +23,7 @@ using driver::VimraProgram;
 const char* const kTitle = "砚澜Vimra  V1.1.0.0";  // the application's title
 const char* const kProduct = "砚澜Vimra";
 const char* const kRunKey = "SOFTWARE\\Microsoft\\windows\\CurrentVersion\\Run";
-const char* const kForumThread = "http://bbs.forum.example/thread-10235-1-1.html";
+const char* const kForumThread = "http://bbs.example/thread-10235-1-1.html";
 
 // ---------------------------------------------------------------------------------------------
 // The program's value under HKLM\...\Run.
