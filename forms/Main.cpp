@@ -11,10 +11,9 @@ using ui::Component;
 using ui::Handle;
 
 const char* const ForumThreadAddress = "http://bbs.example/thread-10235-1-1.html";
-const char* const AboutContactText =
-    "◆砚澜工作室联系方式：\r"
-    "E-mail: vimra@vimra.example\r"
-    "Web:    www.vimra.example";
+const std::string AboutContactText = std::string("◆砚澜工作室联系方式：\r"
+                                                 "E-mail: vimra@vimra.example\r"
+                                                 "Web:    ") + DefaultWebHost;
 
 namespace {
 
