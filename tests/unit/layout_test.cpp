@@ -74,6 +74,9 @@ struct BadLayout {
   const char* says;
 };
 
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const BadLayout& c, std::ostream* os) { *os << c.name; }
+
 class LayoutErrors : public ::testing::TestWithParam<BadLayout> {};
 
 TEST_P(LayoutErrors, ReportFileAndLine) {
