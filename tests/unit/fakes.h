@@ -89,9 +89,14 @@ class FakeTimer : public ui::Timer {
  public:
   int restarts = 0;      // fresh periods started
   std::string refusal;   // when set, starting fails with this text, as the platform's error
-  void Loaded() override {
+  void Loaded() override {  // as the Win32 timer: a refusal is reported and the timer stays off
     loaded_ = true;
-    ui::Guarded([this] { Restart(); });
+    bool started = false;
+    ui::Guarded([&] {
+      Restart();
+      started = true;
+    });
+    if (!started) SetEnabled(false);
   }
 
  protected:

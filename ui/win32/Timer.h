@@ -12,10 +12,10 @@ class Win32Timer : public Timer {
  public:
   ~Win32Timer() override;
   // The system timer is first asked for here, once the layout's interval and switch are both
-  // read; a refusal is reported and the form goes on loading.
+  // read; a refusal is reported, the timer stays off and the form goes on loading.
   void Loaded() override {
     loaded_ = true;
-    Guarded([this] { Restart(); });
+    if (!GuardedCall([this] { Restart(); })) SetEnabled(false);
   }
   bool Running() const { return running_; }
 
