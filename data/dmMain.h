@@ -9,6 +9,8 @@ extern std::string WebAddress;
 
 // The address built into this executable (see vimra_add_web_address in data/CMakeLists.txt).
 extern const char* const DefaultWebAddress;
+// The host that DefaultWebAddress names, without scheme, port and slash ("www.vimra.example").
+extern const char* const DefaultWebHost;
 
 // Shows a modal message box through the application object: text, caption and flags (MB_*
 // values) are passed on unchanged. Returns the button chosen (IDOK, IDYES...), 0 on failure.

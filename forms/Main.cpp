@@ -10,11 +10,10 @@
 using ui::Component;
 using ui::Handle;
 
-const char* const ForumThreadAddress = "http://bbs.forum.example/thread-10235-1-1.html";
-const char* const AboutContactText =
-    "◆砚澜工作室联系方式：\r"
-    "E-mail: vimra@vimra.example\r"
-    "Web:    www.vimra.example";
+const char* const ForumThreadAddress = "http://bbs.example/thread-10235-1-1.html";
+const std::string AboutContactText = std::string("◆砚澜工作室联系方式：\r"
+                                                 "E-mail: vimra@vimra.example\r"
+                                                 "Web:    ") + DefaultWebHost;
 
 namespace {
 

@@ -128,4 +128,5 @@ class TfrmMain : public TfrmBaseToolbar {
 
 // Built-in texts and addresses of the main form.
 extern const char* const ForumThreadAddress;
-extern const char* const AboutContactText;
+// The maker's contacts; its "Web:" line names the host of the built-in web address.
+extern const std::string AboutContactText;

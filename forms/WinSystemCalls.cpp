@@ -10,6 +10,7 @@
 
 #include "data/dmMain.h"
 #include "forms/ScreenPlace.h"
+#include "ui/win32/SystemError.h"
 
 namespace winapi {
 
@@ -183,24 +184,7 @@ std::u16string WinSystemCalls::AnsiToUtf16(const std::string& text) {
   return out;
 }
 
-std::string WinSystemCalls::SysErrorMessage(long code) {
-  char* text = nullptr;
-  DWORD n = ::FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                             nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<char*>(&text), 0, nullptr);
-  std::string out;
-  if (n && text) {
-    out.assign(text, n);
-    while (!out.empty() && (out.back() == '\r' || out.back() == '\n' || out.back() == ' ' || out.back() == '.'))
-      out.pop_back();
-  }
-  if (text) ::LocalFree(text);
-  if (out.empty()) {
-    char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "Error 0x%08lX", static_cast<unsigned long>(code));
-    out = buffer;
-  }
-  return out;
-}
+std::string WinSystemCalls::SysErrorMessage(long code) { return ui::win32::SystemErrorText(code); }
 
 long WinSystemCalls::RegCreateKeyExA(Handle root, const std::string& subKey, unsigned access, Handle* key) {
   HKEY k = nullptr;

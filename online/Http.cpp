@@ -126,7 +126,7 @@ std::string BuildGetRequest(const HttpUrl& url) {
 // ---------------------------------------------------------------------------------------------
 // Reply parser
 
-HttpReplyParser::HttpReplyParser(std::size_t maxBody) : maxBody_(maxBody) {}
+HttpReplyParser::HttpReplyParser(std::size_t maxBody, std::size_t maxReply) : maxBody_(maxBody), maxReply_(maxReply) {}
 
 void HttpReplyParser::Fail(const std::string& message) {
   state_ = State::Failed;
@@ -137,6 +137,15 @@ void HttpReplyParser::Fail(const std::string& message) {
 void HttpReplyParser::Succeed() { state_ = State::Succeeded; }
 
 HttpReplyParser::State HttpReplyParser::Feed(const char* data, std::size_t size) {
+  if (decided()) return state_;
+  const std::size_t allowed = std::min(size, maxReply_ - replyBytes_);
+  replyBytes_ += allowed;
+  Consume(data, allowed);
+  if (!decided() && allowed < size) Fail("reply larger than " + std::to_string(maxReply_) + " bytes");
+  return state_;
+}
+
+void HttpReplyParser::Consume(const char* data, std::size_t size) {
   std::size_t i = 0;
   while (i < size && state_ == State::Incomplete) {
     const char* p = data + i;
@@ -199,7 +208,6 @@ HttpReplyParser::State HttpReplyParser::Feed(const char* data, std::size_t size)
       }
     }
   }
-  return state_;
 }
 
 HttpReplyParser::State HttpReplyParser::Finish() {

@@ -18,6 +18,9 @@ class HttpError : public ui::Exception {
 constexpr std::size_t kHttpMaxBodyBytes = 65536;
 // Largest reply header section accepted (status lines and header lines together), in bytes.
 constexpr std::size_t kHttpMaxHeaderBytes = 65536;
+// Most bytes read of one reply altogether: status lines, headers, chunk-size lines with their
+// extensions, chunk ends and body.
+constexpr std::size_t kHttpMaxReplyBytes = 262144;
 
 // An http:// address split into its parts; target is the path and query ("/" when empty).
 struct HttpUrl {
@@ -37,10 +40,12 @@ class HttpReplyParser {
  public:
   enum class State { Incomplete, Succeeded, Failed };
 
-  // maxBody: largest body accepted (tests and the fuzzer use small ones).
-  explicit HttpReplyParser(std::size_t maxBody = kHttpMaxBodyBytes);
+  // maxBody: largest body accepted; maxReply: most bytes of the whole reply read before it is
+  // decided (tests and the fuzzer use small ones).
+  explicit HttpReplyParser(std::size_t maxBody = kHttpMaxBodyBytes, std::size_t maxReply = kHttpMaxReplyBytes);
 
-  // Consumes received bytes; bytes after a decision are ignored. Returns the state.
+  // Consumes received bytes; bytes after a decision are ignored. A reply still undecided after
+  // maxReply bytes fails. Returns the state.
   State Feed(const char* data, std::size_t size);
   // The connection ended: decides whatever is still undecided. Returns the state.
   State Finish();
@@ -59,6 +64,7 @@ class HttpReplyParser {
 
   void Fail(const std::string& message);
   void Succeed();
+  void Consume(const char* data, std::size_t size);
   void OnLine(const std::string& line);
   void OnStatusLine(const std::string& line);
   void OnHeaderLine(const std::string& line);
@@ -67,6 +73,8 @@ class HttpReplyParser {
   void OnChunkSizeLine(const std::string& line);
 
   std::size_t maxBody_;
+  std::size_t maxReply_;
+  std::size_t replyBytes_ = 0;  // bytes fed before the decision
   State state_ = State::Incomplete;
   Phase phase_ = Phase::StatusLine;
   std::string line_;            // the line being gathered (line-oriented phases)

@@ -20,7 +20,10 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 namespace online {
 
@@ -169,21 +172,68 @@ struct AddrInfoFree {
   void operator()(addrinfo* a) const { freeaddrinfo(a); }
 };
 
-Socket Connect(const HttpUrl& url, milliseconds limit) {
-  const std::string where = " (" + url.host + ":" + std::to_string(url.port) + ")";
+// One address to connect to, as the resolver gave it.
+struct Candidate {
+  int family = 0, socktype = 0, protocol = 0;
+  sockaddr_storage address{};
+  socklen_t length = 0;
+};
+
+// Appends what getaddrinfo gives for host and port; false when it gives nothing.
+bool AddAddresses(const std::string& host, std::uint16_t port, int flags, std::vector<Candidate>* out) {
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
   hints.ai_protocol = IPPROTO_TCP;
+  hints.ai_flags = flags;
   addrinfo* found = nullptr;
-  if (getaddrinfo(url.host.c_str(), std::to_string(url.port).c_str(), &hints, &found) != 0 || !found)
-    throw HttpError("host not found: " + url.host);
+  if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0 || !found) return false;
   const std::unique_ptr<addrinfo, AddrInfoFree> list(found);
+  for (const addrinfo* a = list.get(); a; a = a->ai_next) {
+    if (a->ai_addrlen > sizeof(sockaddr_storage)) continue;
+    Candidate c;
+    c.family = a->ai_family;
+    c.socktype = a->ai_socktype;
+    c.protocol = a->ai_protocol;
+    std::memcpy(&c.address, a->ai_addr, a->ai_addrlen);
+    c.length = static_cast<socklen_t>(a->ai_addrlen);
+    out->push_back(c);
+  }
+  return true;
+}
 
-  const Clock::time_point deadline = Clock::now() + limit;
+std::vector<Candidate> Resolve(const HttpUrl& url, const HttpResolver& resolve) {
+  std::vector<Candidate> candidates;
+  if (!resolve) {
+    if (!AddAddresses(url.host, url.port, 0, &candidates)) throw HttpError("host not found: " + url.host);
+  } else {
+    for (const HttpEndpoint& e : resolve(url.host, url.port))
+      if (!AddAddresses(e.address, e.port, AI_NUMERICHOST, &candidates))
+        throw HttpError("not a numeric address: " + e.address);
+  }
+  if (candidates.empty()) throw HttpError("host not found: " + url.host);
+  return candidates;
+}
+
+milliseconds TimeLeft(Clock::time_point end) {
+  return std::chrono::duration_cast<milliseconds>(end - Clock::now());
+}
+
+// Tries the addresses in turn until one accepts. Each gets an equal part of the connect time that
+// is left, so one that never answers does not use up the time of the others.
+Socket Connect(const HttpUrl& url, const std::vector<Candidate>& candidates, milliseconds limit,
+               Clock::time_point end) {
+  const std::string where = " (" + url.host + ":" + std::to_string(url.port) + ")";
   std::string lastError = "connection failed";
-  for (const addrinfo* a = list.get(); a; a = a->ai_next) {  // the addresses in turn, one deadline
-    Socket s(socket(a->ai_family, a->ai_socktype, a->ai_protocol));
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    const milliseconds left = TimeLeft(end);
+    if (left.count() <= 0) {
+      lastError = "connection timed out: no answer within " + DurationText(limit);
+      break;
+    }
+    const milliseconds share = left / static_cast<long long>(candidates.size() - i);
+    const Candidate& a = candidates[i];
+    Socket s(socket(a.family, a.socktype, a.protocol));
     if (!s.valid() || !SetNonBlocking(s.get())) {
       lastError = ErrorText(LastSocketError());
       continue;
@@ -191,16 +241,16 @@ Socket Connect(const HttpUrl& url, milliseconds limit) {
 #ifndef _WIN32
     fcntl(s.get(), F_SETFD, FD_CLOEXEC);
 #endif
-    if (connect(s.get(), a->ai_addr, static_cast<socklen_t>(a->ai_addrlen)) == 0) return s;
+    if (connect(s.get(), reinterpret_cast<const sockaddr*>(&a.address), a.length) == 0) return s;
     const int err = LastSocketError();
     if (!ConnectPending(err)) {
       lastError = ErrorText(err);
       continue;
     }
-    const milliseconds left =
-        std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
-    if (left.count() <= 0 || !WaitFor(s.get(), true, left))
-      throw HttpError("connection timed out: no answer within " + DurationText(limit) + where);
+    if (!WaitFor(s.get(), true, share)) {
+      lastError = "connection timed out: no answer within " + DurationText(limit);
+      continue;
+    }
     int soError = 0;
     socklen_t len = sizeof soError;
     if (getsockopt(s.get(), SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&soError), &len) != 0)
@@ -211,7 +261,19 @@ Socket Connect(const HttpUrl& url, milliseconds limit) {
   throw HttpError(lastError + where);
 }
 
-void SendAll(SocketHandle s, const std::string& data, milliseconds limit) {
+// Waits for the socket as WaitFor does, for at most the silence limit and never past the end of
+// the whole request; says which of the two ran out.
+void WaitOrThrow(SocketHandle s, bool forWrite, const HttpLimits& limits, Clock::time_point end) {
+  const milliseconds left = TimeLeft(end);
+  const bool endFirst = left < limits.receive;
+  if (left.count() > 0 && WaitFor(s, forWrite, endFirst ? left : limits.receive)) return;
+  if (endFirst) throw HttpError("the request took longer than " + DurationText(limits.total));
+  throw HttpError(std::string(forWrite ? "sending the request timed out after "
+                                       : "receive timed out: the server sent nothing for ") +
+                  DurationText(limits.receive));
+}
+
+void SendAll(SocketHandle s, const std::string& data, const HttpLimits& limits, Clock::time_point end) {
   std::size_t sent = 0;
   while (sent < data.size()) {
     const auto n = send(s, data.data() + sent, static_cast<int>(data.size() - sent), kSendFlags);
@@ -222,17 +284,17 @@ void SendAll(SocketHandle s, const std::string& data, milliseconds limit) {
     const int err = LastSocketError();
     if (Interrupted(err)) continue;
     if (!WouldBlock(err)) throw HttpError("sending the request failed: " + ErrorText(err));
-    if (!WaitFor(s, true, limit))
-      throw HttpError("sending the request timed out after " + DurationText(limit));
+    WaitOrThrow(s, true, limits, end);
   }
 }
 
-std::string Receive(SocketHandle s, milliseconds limit) {
-  HttpReplyParser parser;
+std::string Receive(SocketHandle s, const HttpLimits& limits, Clock::time_point end) {
+  HttpReplyParser parser(kHttpMaxBodyBytes, limits.replyBytes);
   char buffer[16384];
   while (!parser.decided()) {
-    if (!WaitFor(s, false, limit))
-      throw HttpError("receive timed out: the server sent nothing for " + DurationText(limit));
+    // Checked before every read: a server that trickles its reply always has a byte ready.
+    if (TimeLeft(end).count() <= 0) throw HttpError("the request took longer than " + DurationText(limits.total));
+    WaitOrThrow(s, false, limits, end);
     const auto n = recv(s, buffer, static_cast<int>(sizeof buffer), 0);
     if (n > 0) {
       parser.Feed(buffer, static_cast<std::size_t>(n));
@@ -250,12 +312,14 @@ std::string Receive(SocketHandle s, milliseconds limit) {
 
 }  // namespace
 
-std::string HttpGet(const std::string& url, const HttpLimits& limits) {
+std::string HttpGet(const std::string& url, const HttpLimits& limits, const HttpResolver& resolve) {
+  const Clock::time_point end = Clock::now() + limits.total;
   const HttpUrl parsed = ParseHttpUrl(url);
   EnsureSocketsStarted();
-  const Socket s = Connect(parsed, limits.connect);
-  SendAll(s.get(), BuildGetRequest(parsed), limits.receive);
-  return Receive(s.get(), limits.receive);
+  const std::vector<Candidate> candidates = Resolve(parsed, resolve);
+  const Socket s = Connect(parsed, candidates, limits.connect, std::min(Clock::now() + limits.connect, end));
+  SendAll(s.get(), BuildGetRequest(parsed), limits, end);
+  return Receive(s.get(), limits, end);
 }
 
 }  // namespace online

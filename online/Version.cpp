@@ -41,7 +41,10 @@ VersionCheckResult CompareVersions(const std::string& reply, const std::string& 
   // The local FileVersion string is read from the program's own resource: a stray blank or a
   // terminating NUL there must not make every reply look newer.
   static const char kLocalSpace[] = {' ', '\t', '\r', '\n', '\0'};
-  const auto remote = ParseVersion(Trim(reply, kReplySpace, sizeof kReplySpace));
+  // A reply saved as UTF-8 "with signature" begins with a byte-order mark: not part of the version.
+  static const char kByteOrderMark[] = "\xEF\xBB\xBF";
+  const std::string unmarked = reply.compare(0, 3, kByteOrderMark) == 0 ? reply.substr(3) : reply;
+  const auto remote = ParseVersion(Trim(unmarked, kReplySpace, sizeof kReplySpace));
   if (!remote) return VersionCheckResult::Failed;
   const auto local = ParseVersion(Trim(localVersion, kLocalSpace, sizeof kLocalSpace));
   if (!local) return VersionCheckResult::Newer;  // empty or invalid local version counts as lower

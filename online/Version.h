@@ -13,7 +13,8 @@ enum class VersionCheckResult { Newer, UpToDate, Failed };
 // One to four decimal parts, missing parts 0; nullopt unless text is exactly such a version.
 std::optional<std::array<std::uint32_t, 4>> ParseVersion(const std::string& text);
 
-// Reply (surrounding blank/tab/CR/LF ignored) against the local FileVersion string.
+// Reply (a leading UTF-8 byte-order mark and surrounding blank/tab/CR/LF ignored) against the
+// local FileVersion string.
 VersionCheckResult CompareVersions(const std::string& reply, const std::string& localVersion);
 
 }  // namespace online

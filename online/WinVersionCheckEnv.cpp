@@ -1,6 +1,7 @@
 #include "online/WinVersionCheckEnv.h"
 
 #include <windows.h>
+#include <objbase.h>
 #include <shellapi.h>
 
 #include <vector>
@@ -24,6 +25,21 @@ std::string OwnExecutablePath() {
   }
 }
 
+}  // namespace
+
+void WithComApartment(const std::function<void()>& f) {
+  const HRESULT initialised = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+  struct Leave {
+    HRESULT initialised;
+    ~Leave() {
+      if (SUCCEEDED(initialised)) CoUninitialize();
+    }
+  } leave{initialised};
+  f();  // also when COM was set up otherwise on this thread already
+}
+
+namespace {
+
 class WindowsVersionCheckEnv : public VersionCheckEnv {
  public:
   std::string HttpGet(const std::string& url) override { return online::HttpGet(url); }
@@ -35,7 +51,7 @@ class WindowsVersionCheckEnv : public VersionCheckEnv {
   }
 
   void OpenWebSite(const std::string& address) override {
-    ShellExecuteA(NULL, "OPEN", address.c_str(), NULL, NULL, SW_SHOWMAXIMIZED);
+    WithComApartment([&] { ShellExecuteA(NULL, "OPEN", address.c_str(), NULL, NULL, SW_SHOWMAXIMIZED); });
   }
 };
 

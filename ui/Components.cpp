@@ -35,14 +35,25 @@ void Guarded(const std::function<void()>& f) {
 // ---------------------------------------------------------------------------------------------
 void Timer::SetInterval(int ms) {
   if (ms == interval_) return;
+  const int former = interval_;
   interval_ = ms;
-  Restart();
+  try {
+    Restart();
+  } catch (...) {
+    interval_ = former;  // the platform refused: the timer stays as it was
+    throw;
+  }
 }
 
 void Timer::SetEnabled(bool on) {
   if (on == enabled_) return;
   enabled_ = on;
-  Restart();
+  try {
+    Restart();
+  } catch (...) {
+    enabled_ = !on;  // the platform refused: the timer stays as it was
+    throw;
+  }
 }
 
 void Timer::Tick() {

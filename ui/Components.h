@@ -104,14 +104,17 @@ class Timer : public Component {
   void SetInterval(int ms);
   bool Enabled() const { return enabled_; }
   // true starts the timer with a fresh period, false stops it; assigning the current value
-  // changes nothing, so a running timer keeps its phase.
+  // changes nothing, so a running timer keeps its phase. When the platform cannot start the
+  // timer, its error is raised and Enabled keeps its former value.
   void SetEnabled(bool on);
   NotifyEvent OnTimer;
   // One period has passed (called by the platform): runs OnTimer inside the error guard.
   void Tick();
 
  protected:
-  virtual void Restart() {}  // start or stop the platform timer from Enabled and Interval
+  // Starts or stops the platform timer from Enabled and Interval; raises the platform's error
+  // when the timer cannot be started.
+  virtual void Restart() {}
 
  private:
   int interval_ = 1000;

@@ -27,6 +27,9 @@ struct ClassifyCase {
   bool windowUpdate;  // the tick reaches the window update
 };
 
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const ClassifyCase& c, std::ostream* os) { *os << c.name; }
+
 class Classify : public ::testing::TestWithParam<ClassifyCase> {};
 
 TEST_P(Classify, DecidesByClassTitleAndSize) {

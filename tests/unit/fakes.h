@@ -87,11 +87,27 @@ class FakeForm : public ui::Form {
 
 class FakeTimer : public ui::Timer {
  public:
-  int restarts = 0;  // fresh periods started
+  int restarts = 0;      // fresh periods started
+  std::string refusal;   // when set, starting fails with this text, as the platform's error
+  void Loaded() override {  // as the Win32 timer: a refusal is reported and the timer stays off
+    loaded_ = true;
+    bool started = false;
+    ui::Guarded([&] {
+      Restart();
+      started = true;
+    });
+    if (!started) SetEnabled(false);
+  }
+
  protected:
   void Restart() override {
-    if (Enabled()) ++restarts;
+    if (!Enabled() || !loaded_) return;  // the platform's timer exists once the layout is read
+    if (!refusal.empty()) throw ui::Exception(refusal);
+    ++restarts;
   }
+
+ private:
+  bool loaded_ = false;
 };
 
 class FakeImageList : public ui::ImageList {
@@ -181,10 +197,17 @@ class FakeFactory : public ui::ComponentFactory {
     if (c == "TcxLabel") return std::make_unique<ui::Label>();
     if (c == "TPanel") return std::make_unique<ui::Panel>();
     if (c == "TWebBrowser") return std::make_unique<FakeBrowser>();
-    if (c == "TTimer") return std::make_unique<FakeTimer>();
+    if (c == "TTimer") {
+      auto timer = std::make_unique<FakeTimer>();
+      auto refused = timerRefusals.find(o.name);
+      if (refused != timerRefusals.end()) timer->refusal = refused->second;
+      return timer;
+    }
     if (c == "TcxImageList") return std::make_unique<FakeImageList>();
     return std::make_unique<ui::Component>();
   }
+  // Timers (by component name) that the platform refuses to start, with the error's text.
+  std::map<std::string, std::string> timerRefusals;
 };
 
 // ---------------------------------------------------------------------------------------------

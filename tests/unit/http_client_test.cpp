@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <mutex>
@@ -126,6 +127,108 @@ class ScriptedServer {
   std::thread thread_;
   std::mutex mutex_;
   std::string request_;
+};
+
+// A listener on 127.0.0.1 whose accept queue is full: Linux drops further connection attempts,
+// so a connect to it neither succeeds nor fails until the client gives up. ok() is false where
+// the system answers such connects at once.
+class StuckListener {
+ public:
+  StuckListener() {
+    listener_ = BoundLoopbackSocket(true, 0, &port_);
+    if (listener_ < 0) return;
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(port_);
+    for (int i = 0; i < 8 && !stuck_; ++i) {  // fill the queue until a connect hangs
+      const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+      if (fd < 0) return;
+      fillers_.push_back(fd);
+      if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) continue;
+      pollfd p{fd, POLLOUT, 0};
+      stuck_ = poll(&p, 1, 200) == 0;
+    }
+  }
+  ~StuckListener() {
+    for (int fd : fillers_) close(fd);
+    if (listener_ >= 0) close(listener_);
+  }
+  bool ok() const { return stuck_; }
+  std::uint16_t port() const { return port_; }
+
+ private:
+  int listener_ = -1;
+  std::uint16_t port_ = 0;
+  std::vector<int> fillers_;
+  bool stuck_ = false;
+};
+
+// Accepts one connection, reads the request, sends `head` and then `piece` again and again,
+// `pause` apart, until the client goes away (10 s at most): a reply that never ends.
+class StreamingServer {
+ public:
+  StreamingServer(std::string head, std::string piece, std::chrono::milliseconds pause)
+      : head_(std::move(head)), piece_(std::move(piece)), pause_(pause) {
+    listener_ = BoundLoopbackSocket(true, 4, &port_);
+    if (listener_ >= 0) thread_ = std::thread([this] { Serve(); });
+  }
+  ~StreamingServer() {
+    if (thread_.joinable()) thread_.join();
+    if (listener_ >= 0) close(listener_);
+  }
+  bool ok() const { return listener_ >= 0; }
+  std::uint16_t port() const { return port_; }
+  // Bytes sent before the client went away (waits for the server to finish).
+  std::size_t Sent() {
+    if (thread_.joinable()) thread_.join();
+    return sent_;
+  }
+
+ private:
+  void Serve() {
+    pollfd l{listener_, POLLIN, 0};
+    if (poll(&l, 1, 5000) <= 0) return;
+    const int conn = accept(listener_, nullptr, nullptr);
+    if (conn < 0) return;
+    const auto until = Clock::now() + 10s;
+    std::string got;
+    while (got.find("\r\n\r\n") == std::string::npos && Clock::now() < until) {
+      pollfd p{conn, POLLIN, 0};
+      if (poll(&p, 1, 100) <= 0) continue;
+      char buf[4096];
+      const ssize_t n = recv(conn, buf, sizeof buf, 0);
+      if (n <= 0) break;
+      got.append(buf, static_cast<std::size_t>(n));
+    }
+    bool first = true;
+    while (Clock::now() < until) {
+      const std::string& data = first ? head_ : piece_;
+      first = false;
+      std::size_t off = 0;
+      while (off < data.size() && Clock::now() < until) {
+        pollfd p{conn, POLLOUT, 0};
+        if (poll(&p, 1, 100) <= 0) continue;
+        const ssize_t n = send(conn, data.data() + off, data.size() - off, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) continue;
+        if (n <= 0) {
+          close(conn);
+          return;  // the client has gone
+        }
+        off += static_cast<std::size_t>(n);
+        sent_ += static_cast<std::size_t>(n);
+      }
+      if (pause_.count() > 0) std::this_thread::sleep_for(pause_);
+    }
+    close(conn);
+  }
+
+  std::string head_, piece_;
+  std::chrono::milliseconds pause_;
+  int listener_ = -1;
+  std::uint16_t port_ = 0;
+  std::thread thread_;
+  std::size_t sent_ = 0;
 };
 
 const char kTarget[] = "/Software/GetPost/getdata.asp?s1=Vimra&s2=AppVer";
@@ -265,6 +368,39 @@ TEST(HttpGet, SilenceUntilTheShortenedLimit) {
                                   "User-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n\r\n");
 }
 
+// Neither a reply that trickles in (a byte now and then, never silent for the receive limit) nor
+// one that never ends (chunks with long extensions around one-byte bodies) holds the worker: the
+// first ends at the deadline of the whole request, the second at the cap on the bytes read.
+TEST(HttpGet, AReplyThatNeverCompletesEndsInAnError) {
+  const struct {
+    const char* name;
+    std::string head, piece;
+    std::chrono::milliseconds pause;
+    const char* error;
+  } cases[] = {
+      {"trickling", "HTTP/1.1 200 OK\r\nX-Slow: ", "a", 50ms, "the request took longer than 1500 ms"},
+      {"endless chunk extensions", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n",
+       "1;x=" + std::string(3996, 'e') + "\r\nv\r\n", 0ms, "reply larger than 262144 bytes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StreamingServer server(c.head, c.piece, c.pause);
+    ASSERT_TRUE(server.ok());
+    online::HttpLimits limits;
+    limits.receive = 1s;
+    limits.total = 1500ms;
+    const auto start = Clock::now();
+    try {
+      online::HttpGet("http://127.0.0.1:" + std::to_string(server.port()) + "/", limits);
+      ADD_FAILURE() << "no error";
+    } catch (const online::HttpError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+    }
+    EXPECT_LT(Clock::now() - start, 4s);
+    EXPECT_GT(server.Sent(), c.head.size());  // the server did go on sending
+  }
+}
+
 TEST(HttpGet, RefusedPort) {
   // A port that is bound but not listening: nobody can accept there while the test runs.
   std::uint16_t port = 0;
@@ -282,42 +418,47 @@ TEST(HttpGet, RefusedPort) {
 }
 
 TEST(HttpGet, ConnectLimit) {
-  // A listener whose accept queue is full: Linux drops further connection attempts, so a
-  // connect neither succeeds nor fails until the client's own limit.
-  std::uint16_t port = 0;
-  const int listener = BoundLoopbackSocket(true, 0, &port);
-  ASSERT_GE(listener, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  a.sin_port = htons(port);
-  std::vector<int> fillers;
-  bool stuck = false;
-  for (int i = 0; i < 8 && !stuck; ++i) {  // fill the queue until a connect hangs
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    ASSERT_GE(fd, 0);
-    fillers.push_back(fd);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) continue;
-    pollfd p{fd, POLLOUT, 0};
-    stuck = poll(&p, 1, 200) == 0;
+  StuckListener stuck;
+  if (!stuck.ok()) GTEST_SKIP() << "this system does not leave connects pending on a full accept queue";
+  online::HttpLimits limits;
+  limits.connect = 300ms;
+  const auto start = Clock::now();
+  try {
+    online::HttpGet("http://127.0.0.1:" + std::to_string(stuck.port()) + "/", limits);
+    ADD_FAILURE() << "no error";
+  } catch (const online::HttpError& e) {
+    EXPECT_NE(std::string(e.what()).find("connection timed out"), std::string::npos) << e.what();
   }
-  if (stuck) {
-    online::HttpLimits limits;
-    limits.connect = 300ms;
-    const auto start = Clock::now();
-    try {
-      online::HttpGet("http://127.0.0.1:" + std::to_string(port) + "/", limits);
-      ADD_FAILURE() << "no error";
-    } catch (const online::HttpError& e) {
-      EXPECT_NE(std::string(e.what()).find("connection timed out"), std::string::npos) << e.what();
-    }
-    const auto took = Clock::now() - start;
-    EXPECT_GE(took, 250ms);
-    EXPECT_LT(took, 3s);
+  const auto took = Clock::now() - start;
+  EXPECT_GE(took, 250ms);
+  EXPECT_LT(took, 3s);
+}
+
+TEST(HttpGet, AnAddressThatNeverAnswersLeavesTimeForTheNext) {
+  // The host's first address never answers (as one without a route), the second is the server.
+  StuckListener stuck;
+  if (!stuck.ok()) GTEST_SKIP() << "this system does not leave connects pending on a full accept queue";
+  ScriptedServer server({"HTTP/1.1 200 OK\r\nContent-Length: 7\r\n\r\n1.2.0.0"}, End::Close);
+  ASSERT_TRUE(server.ok());
+  std::vector<std::string> asked;
+  const online::HttpResolver resolve = [&](const std::string& host, std::uint16_t port) {
+    asked.push_back(host + ":" + std::to_string(port));
+    return std::vector<online::HttpEndpoint>{{"127.0.0.1", stuck.port()}, {"127.0.0.1", server.port()}};
+  };
+  online::HttpLimits limits;
+  limits.connect = 2s;
+  const auto start = Clock::now();
+  std::string body;
+  try {
+    body = online::HttpGet(std::string("http://www.vimra.example") + kTarget, limits, resolve);
+  } catch (const online::HttpError& e) {
+    ADD_FAILURE() << e.what();
   }
-  for (int fd : fillers) close(fd);
-  close(listener);
-  if (!stuck) GTEST_SKIP() << "this system does not leave connects pending on a full accept queue";
+  const auto took = Clock::now() - start;
+  EXPECT_EQ("1.2.0.0", body);
+  EXPECT_EQ(std::vector<std::string>{"www.vimra.example:80"}, asked);
+  EXPECT_GE(took, 900ms);  // the first address had its half of the connect time
+  EXPECT_LT(took, 1900ms);
 }
 
 TEST(HttpGet, BadAddressesFailWithoutNetwork) {

@@ -33,6 +33,13 @@ Outcome ParseByteByByte(const std::string& reply, std::size_t maxBody = online::
   return {p.state(), p.body(), p.error(), early};
 }
 
+// n chunks of one byte, each announced with a 4000-byte chunk extension (no last chunk).
+std::string EndlessChunks(int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += "1;x=" + std::string(3996, 'e') + "\r\nv\r\n";
+  return out;
+}
+
 struct Case {
   const char* name;
   std::string reply;
@@ -141,6 +148,9 @@ const Case kCases[] = {
      State::Failed, "", "larger than 65536", true},
     {"header-too-large", Ok("X-Big: " + std::string(70000, 'h') + "\r\n", ""), State::Failed, "",
      "reply header larger", true},
+    // 1-byte chunks, each with a 4000-byte extension: the body stays tiny, the reply does not.
+    {"chunk-extensions-beyond-reply-limit", Ok("Transfer-Encoding: chunked\r\n", EndlessChunks(70)),
+     State::Failed, "", "reply larger than 262144 bytes", true},
 };
 
 // Names the case in test output instead of dumping its bytes.
@@ -185,6 +195,22 @@ TEST(HttpReplyParser, SmallLimit) {
   EXPECT_EQ(ParseAtOnce(Ok("Content-Length: 4\r\n", "1234"), 4).state, State::Succeeded);
   EXPECT_EQ(ParseAtOnce(Ok("Content-Length: 5\r\n", "12345"), 4).state, State::Failed);
   EXPECT_EQ(ParseByteByByte(Ok("", "12345"), 4).state, State::Failed);
+}
+
+TEST(HttpReplyParser, ReplyLimitCountsEveryByteUntilTheDecision) {
+  // Decided by its very last byte, the end of the last chunk's line.
+  const std::string reply = Ok("Transfer-Encoding: chunked\r\n", "3;a=b\r\n1.2\r\n0\r\n");
+  for (std::size_t limit : {reply.size(), reply.size() - 1}) {
+    HttpReplyParser whole(online::kHttpMaxBodyBytes, limit), split(online::kHttpMaxBodyBytes, limit);
+    whole.Feed(reply.data(), reply.size());
+    for (char c : reply) split.Feed(&c, 1);
+    for (const HttpReplyParser* p : {&whole, &split}) {
+      const bool fits = limit == reply.size();
+      EXPECT_EQ(fits ? State::Succeeded : State::Failed, p->state()) << limit;
+      EXPECT_EQ(fits ? "1.2" : "", p->body());
+      EXPECT_EQ(fits ? "" : "reply larger than " + std::to_string(limit) + " bytes", p->error());
+    }
+  }
 }
 
 TEST(HttpReplyParser, MessageQuotesStatusLinePrintably) {

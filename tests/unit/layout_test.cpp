@@ -74,6 +74,9 @@ struct BadLayout {
   const char* says;
 };
 
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const BadLayout& c, std::ostream* os) { *os << c.name; }
+
 class LayoutErrors : public ::testing::TestWithParam<BadLayout> {};
 
 TEST_P(LayoutErrors, ReportFileAndLine) {
@@ -222,7 +225,7 @@ TEST(RealLayouts, BuildTheMainForm) {
                          "6.最小化到托盘后，没有聊天窗口时，程序自动到托盘",
                          "7.没有最小化到托盘时，无聊天窗口，程序也一直显示",
                          "8.更多功能及操作方法，请浏览网站",
-                         "bbs.forum.example"};
+                         "bbs.example"};
   ui::Label* labels[] = {m.cxLabel1, m.cxLabel2, m.cxLabel3, m.cxLabel4, m.cxLabel5,
                          m.cxLabel6, m.cxLabel7, m.cxLabel8, m.cxLabel9};
   for (int i = 0; i < 9; ++i) {
@@ -235,6 +238,7 @@ TEST(RealLayouts, BuildTheMainForm) {
 
   // The advertising strip.
   EXPECT_EQ((ui::Rect{0, 0, 411, 57}), (ui::Rect{m.pnlAD->bounds}));
+  EXPECT_EQ(0, m.pnlAD->Layout()->Integer("TabOrder"));
   EXPECT_EQ((ui::Rect{-2, -19, 431, 75}), (ui::Rect{m.wbAD->bounds}));
   EXPECT_EQ(m.pnlAD, m.wbAD->Parent());
 }

@@ -78,6 +78,39 @@ TEST(MainFormStart, TrayIconThatCannotBeAddedIsReportedAndTheProgramGoesOn) {
   EXPECT_TRUE(f.form->tmrRun->Enabled());
 }
 
+TEST(MainFormStart, TimerThatCannotStartIsReportedAndTheRunningStateIsNotShown) {
+  MainFixture f;
+  f.factory.timerRefusals["tmrRun"] = "Not enough quota is available to process this command";
+  f.Create();
+  // The application's default error box, with the platform's text and a full stop.
+  ASSERT_EQ(1u, f.app.errors.size());
+  EXPECT_EQ("Not enough quota is available to process this command.", f.app.errors[0]);
+  EXPECT_FALSE(f.form->tmrRun->Enabled());
+  // The rest of the command is skipped: the tray and the status text keep what they showed.
+  ASSERT_EQ(1u, f.sys.notify.size());
+  EXPECT_EQ(winapi::kNIM_ADD, f.sys.notify[0].message);
+  ExpectTipBlock(f.form->TrayRecord(), "砚澜Vimra 【停止】");
+  EXPECT_EQ(0x1C0u, f.form->TrayRecord().hIcon);
+  EXPECT_EQ("特别声明：禁止用于商业用途！", f.form->dxbrstcState->Caption());
+  EXPECT_EQ("砚澜Vimra  V1.1.0.0", f.Window().caption);  // the start-up before it was done
+
+  // Paused, then Start refused again: still paused in every respect.
+  f.form->dxblbtnStop->Click();
+  f.form->dxblbtnStart->Click();
+  EXPECT_EQ(2u, f.app.errors.size());
+  EXPECT_FALSE(f.form->tmrRun->Enabled());
+  ExpectTipBlock(f.form->TrayRecord(), "砚澜Vimra 【暂停】");
+  EXPECT_EQ("暂停，可以点击“开始”来让程序工作。", f.form->dxbrstcState->Caption());
+
+  // Once the platform starts it, Start works as usual.
+  f.RunTimer().refusal.clear();
+  f.form->dxblbtnStart->Click();
+  EXPECT_EQ(2u, f.app.errors.size());
+  EXPECT_TRUE(f.form->tmrRun->Enabled());
+  EXPECT_EQ(1, f.RunTimer().restarts);
+  ExpectTipBlock(f.form->TrayRecord(), "砚澜Vimra 【运行】");
+}
+
 TEST_F(MainForm, PauseAndStartSwitchTextTipAndImage) {
   f.form->dxblbtnStop->Click();
   EXPECT_FALSE(f.form->tmrRun->Enabled());
@@ -318,9 +351,9 @@ TEST_F(MainForm, LinksAskTheShellWithTheirAddressAndShowCommand) {
     std::string file;
     int show;
   } want[] = {{DefaultWebAddress, 3},
-              {"http://bbs.forum.example/thread-10235-1-1.html", 3},
-              {"http://bbs.forum.example/thread-10235-1-1.html", 5},
-              {"http://bbs.forum.example/thread-10235-1-1.html", 3}};
+              {"http://bbs.example/thread-10235-1-1.html", 3},
+              {"http://bbs.example/thread-10235-1-1.html", 5},
+              {"http://bbs.example/thread-10235-1-1.html", 3}};
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(FakeForm::kHandle, f.sys.shell[i].owner);
     EXPECT_EQ("OPEN", f.sys.shell[i].operation);

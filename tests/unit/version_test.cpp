@@ -34,7 +34,15 @@ const Case kCases[] = {
     {"\t1.2.0.0 \r\n\r\n", "1.1.0.0", R::Newer},
     {"<html>1.2.0.0</html>", "1.1.0.0", R::Failed},
     {"<html><body>Not here</body></html>", "1.1.0.0", R::Failed},
-    {"\xEF\xBB\xBF" "1.2", "1.1.0.0", R::Failed},  // UTF-8 BOM is not white space
+    // A leading UTF-8 byte-order mark is dropped; it is no white space anywhere else.
+    {"\xEF\xBB\xBF" "1.2", "1.1.0.0", R::Newer},
+    {"\xEF\xBB\xBF" "1.1.0.0\r\n", "1.1.0.0", R::UpToDate},
+    {"\xEF\xBB\xBF" " 1.0\r\n", "1.1.0.0", R::UpToDate},
+    {"\xEF\xBB\xBF", "1.1.0.0", R::Failed},
+    {"\xEF\xBB\xBF\xEF\xBB\xBF" "1.2", "1.1.0.0", R::Failed},
+    {" \xEF\xBB\xBF" "1.2", "1.1.0.0", R::Failed},
+    {"1.2\xEF\xBB\xBF", "1.1.0.0", R::Failed},
+    {"\xEF\xBB" "1.2", "1.1.0.0", R::Failed},
     {"", "1.1.0.0", R::Failed},
     {" \r\n\t", "1.1.0.0", R::Failed},
     {"1.2.0.0.0", "1.1.0.0", R::Failed},

@@ -136,7 +136,7 @@ TEST(WebCheck, EmptyLocalVersionMeansNewer) {
 }
 
 TEST(WebCheck, UnusableReplyIsAnError) {
-  for (const char* reply : {"<html>1.2.0.0</html>", "", "1..2", "\xEF\xBB\xBF" "1.2"}) {
+  for (const char* reply : {"<html>1.2.0.0</html>", "", "1..2", "\xEF\xBB" "1.2"}) {
     FakeEnv env;
     env.reply = reply;
     RunVersionCheck(kBase, env);

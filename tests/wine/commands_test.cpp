@@ -23,7 +23,7 @@ using driver::VimraProgram;
 const char* const kTitle = "砚澜Vimra  V1.1.0.0";  // the application's title
 const char* const kProduct = "砚澜Vimra";
 const char* const kRunKey = "SOFTWARE\\Microsoft\\windows\\CurrentVersion\\Run";
-const char* const kForumThread = "http://bbs.forum.example/thread-10235-1-1.html";
+const char* const kForumThread = "http://bbs.example/thread-10235-1-1.html";
 
 // ---------------------------------------------------------------------------------------------
 // The program's value under HKLM\...\Run.
@@ -183,24 +183,31 @@ TEST_F(AutoStart, RefusedWriteShowsTheErrorBoxAndTheProgramGoesOn) {
 
 // ---------------------------------------------------------------------------------------------
 TEST(About, ShowsTheTitleAndContactsInAPlainBoxOwnedByTheMainWindow) {
-  VimraProgram vimra;
-  ASSERT_NE(nullptr, vimra.Main());
-  ASSERT_TRUE(vimra.ClickItem("关于"));
-  HWND box = driver::WaitForMessageBox(vimra.Id(), kProduct, 5000);
-  ASSERT_NE(nullptr, box) << "no About box";
-  EXPECT_EQ(
-      "砚澜Vimra  V1.1.0.0\r\n"
-      "◆砚澜工作室联系方式：\rE-mail: vimra@vimra.example\rWeb:    www.vimra.example",
-      driver::MessageBoxText(box));
-  EXPECT_FALSE(driver::MessageBoxHasIcon(box));
-  EXPECT_EQ(std::vector<int>{IDOK}, driver::MessageBoxButtons(box));
-  EXPECT_EQ(vimra.Main(), GetWindow(box, GW_OWNER));
-  driver::Pump(300);
-  driver::Screenshot("about_box", box);
+  // The "Web:" line names the host of the web address each build carries.
+  const struct {
+    const char* program;
+    const char* host;
+  } builds[] = {{"app/Vimra.exe", "www.vimra.example"}, {"app/VimraLoopback.exe", "127.0.0.1"}};
+  for (const auto& build : builds) {
+    SCOPED_TRACE(build.program);
+    VimraProgram vimra(build.program);
+    ASSERT_NE(nullptr, vimra.Main());
+    ASSERT_TRUE(vimra.ClickItem("关于"));
+    HWND box = driver::WaitForMessageBox(vimra.Id(), kProduct, 5000);
+    ASSERT_NE(nullptr, box) << "no About box";
+    EXPECT_EQ(std::string("砚澜Vimra  V1.1.0.0\r\n"
+                          "◆砚澜工作室联系方式：\rE-mail: vimra@vimra.example\rWeb:    ") + build.host,
+              driver::MessageBoxText(box));
+    EXPECT_FALSE(driver::MessageBoxHasIcon(box));
+    EXPECT_EQ(std::vector<int>{IDOK}, driver::MessageBoxButtons(box));
+    EXPECT_EQ(vimra.Main(), GetWindow(box, GW_OWNER));
+    driver::Pump(300);
+    if (build.program == builds[0].program) driver::Screenshot("about_box", box);
 
-  ASSERT_TRUE(driver::PressButton(box, IDOK));
-  EXPECT_TRUE(driver::WaitFor([&] { return !IsWindow(box); }, 3000));
-  EXPECT_TRUE(vimra.Answers());
+    ASSERT_TRUE(driver::PressButton(box, IDOK));
+    EXPECT_TRUE(driver::WaitFor([&] { return !IsWindow(box); }, 3000));
+    EXPECT_TRUE(vimra.Answers());
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

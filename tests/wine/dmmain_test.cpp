@@ -179,6 +179,24 @@ TEST(VimraVersionResourceTest, FixedPartTranslationAndStringsInOrder) {
   EXPECT_EQ(expected, strings);
 }
 
+TEST(VimraVersionResourceTest, IsOneResourceInTheLanguageChinesePRC) {
+  for (const char* exe : {"app/Vimra.exe", "app/VimraLoopback.exe"}) {
+    SCOPED_TRACE(exe);
+    HMODULE module = LoadLibraryExA(driver::BuildPath(exe).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(nullptr, module);
+    std::vector<WORD> languages;
+    EnumResourceLanguagesA(
+        module, MAKEINTRESOURCEA(16), MAKEINTRESOURCEA(1),
+        [](HMODULE, LPCSTR, LPCSTR, WORD language, LONG_PTR found) -> BOOL {
+          reinterpret_cast<std::vector<WORD>*>(found)->push_back(language);
+          return TRUE;
+        },
+        reinterpret_cast<LONG_PTR>(&languages));
+    FreeLibrary(module);
+    EXPECT_EQ(std::vector<WORD>{2052}, languages);
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 TEST(DefaultWebAddressTest, EachExecutableCarriesTheAddressItWasBuiltWith) {
   const std::pair<const char*, std::string> cases[] = {

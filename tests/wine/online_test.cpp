@@ -4,6 +4,7 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 #include <windows.h>
+#include <objbase.h>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 
 #include "tests/driver/Driver.h"
 #include "tests/driver/ShellRecorder.h"
+#include "online/WinVersionCheckEnv.h"
 #include "tests/driver/VimraProgram.h"
 
 namespace {
@@ -233,6 +235,8 @@ TEST_F(VersionCheck, TellsTheResultAndOpensTheSiteOnlyForANewerVersion) {
   } cases[] = {
       {"newer version", true, LoopbackServer::Answer(200, "1.2.0.0"), kNewer, true},
       {"same version", true, LoopbackServer::Answer(200, "1.1.0.0"), kUpToDate, false},
+      {"same version after a byte-order mark", true, LoopbackServer::Answer(200, "\xEF\xBB\xBF" "1.1.0.0"),
+       kUpToDate, false},
       {"server error", true, LoopbackServer::Answer(500, "1.2.0.0"), kFailed, false},
       {"nobody listening", false, {}, kFailed, false},
   };
@@ -318,6 +322,34 @@ TEST_F(VersionCheck, MainWindowStaysUsableWhileTheBoxIsOpen) {
 // ---------------------------------------------------------------------------------------------
 // The advertising strip asks for its page once, 5 s after the start: the request is what a test
 // can see (Wine's browser control fetches the page but draws nothing).
+// The worker opens the web site with COM set up for the shell on its own thread, and leaves the
+// thread's COM as it found it.
+TEST(ComForTheShell, SingleThreadedApartmentOnlyAroundTheCall) {
+  auto apartment = [] {
+    APTTYPE type;
+    APTTYPEQUALIFIER qualifier;
+    const HRESULT hr = CoGetApartmentType(&type, &qualifier);
+    return FAILED(hr) ? std::string("none") : type == APTTYPE_STA || type == APTTYPE_MAINSTA ? "sta" : "mta";
+  };
+  std::string before, inside, after, insideMta, afterMta;
+  std::thread([&] {
+    before = apartment();
+    online::WithComApartment([&] { inside = apartment(); });
+    after = apartment();
+  }).join();
+  std::thread([&] {
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    online::WithComApartment([&] { insideMta = apartment(); });
+    afterMta = apartment();
+    CoUninitialize();
+  }).join();
+  EXPECT_EQ("none", before);
+  EXPECT_EQ("sta", inside);
+  EXPECT_EQ("none", after);
+  EXPECT_EQ("mta", insideMta);  // a worker whose COM was set up otherwise keeps it
+  EXPECT_EQ("mta", afterMta);
+}
+
 TEST(AdvertisingStrip, AsksForItsPageOnceFiveSecondsAfterTheStart) {
   const struct {
     const char* what;

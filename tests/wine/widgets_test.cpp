@@ -514,6 +514,29 @@ TEST_F(Widgets, LabelsFitTheirTextAndTheLinkClicks) {
   EXPECT_EQ(24, r.top);
   EXPECT_GT(r.right - r.left, 150) << "sized to its text";
   EXPECT_LT(r.bottom - r.top, 24);
+
+  // The link ends inside the usage panel: as the label lies and as its text measures in the
+  // form's font.
+  HWND panel = GetParent(link);
+  RECT inside, placed = WindowRectIn(link, panel);
+  GetClientRect(panel, &inside);
+  EXPECT_EQ(208, placed.left);
+  EXPECT_LE(placed.right, inside.right);
+  const ui::LayoutObject& layout = *form_->Layout();
+  HFONT font = CreateFontA(static_cast<int>(layout.Integer("Font.Height")), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                           DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                           DEFAULT_PITCH, layout.String("Font.Name").c_str());
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ former = SelectObject(dc, font);
+  const std::string caption = built_.Get<ui::Label>("cxLabel9")->caption;
+  SIZE text = {};
+  GetTextExtentPoint32A(dc, caption.c_str(), static_cast<int>(caption.size()), &text);
+  SelectObject(dc, former);
+  ReleaseDC(nullptr, dc);
+  DeleteObject(font);
+  EXPECT_GT(text.cx, 0);
+  EXPECT_LE(placed.left + text.cx, inside.right) << caption << " is " << text.cx << " px wide";
+
   RECT lr;
   GetClientRect(link, &lr);
   ClickAt(Centre(link, lr));

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "ui/win32/SystemError.h"
 #include "ui/win32/Window.h"
 
 namespace ui::win32 {
@@ -48,13 +49,20 @@ void Win32Timer::Stop() {
 }
 
 void Win32Timer::Restart() {
+  if (!loaded_) return;
   TimerWindow& w = TimerWindow::Get();
   if (!id_) {
     id_ = w.nextId++;
     w.timers[id_] = this;
   }
   Stop();
-  if (Enabled() && Interval() > 0) running_ = SetTimer(w.Hwnd(), id_, static_cast<UINT>(Interval()), nullptr) != 0;
+  if (!Enabled() || Interval() <= 0) return;
+  SetLastError(ERROR_SUCCESS);
+  running_ = SetTimer(w.Hwnd(), id_, static_cast<UINT>(Interval()), nullptr) != 0;
+  if (!running_) {
+    const DWORD error = GetLastError();
+    throw Exception(SystemErrorText(static_cast<long>(error != ERROR_SUCCESS ? error : ERROR_NOT_ENOUGH_MEMORY)));
+  }
 }
 
 }  // namespace ui::win32

@@ -1,4 +1,5 @@
 // Timers: SetTimer on a hidden message-only window of the GUI thread; each period calls Tick.
+// A timer that the system refuses to start raises the system's text for the error.
 #pragma once
 
 #include "ui/win32/Window.h"  // first: <windows.h> without its MessageBox macro
@@ -10,7 +11,12 @@ namespace ui::win32 {
 class Win32Timer : public Timer {
  public:
   ~Win32Timer() override;
-  void Loaded() override { Restart(); }
+  // The system timer is first asked for here, once the layout's interval and switch are both
+  // read; a refusal is reported, the timer stays off and the form goes on loading.
+  void Loaded() override {
+    loaded_ = true;
+    if (!GuardedCall([this] { Restart(); })) SetEnabled(false);
+  }
   bool Running() const { return running_; }
 
  protected:
@@ -20,6 +26,7 @@ class Win32Timer : public Timer {
   void Stop();
   UINT_PTR id_ = 0;
   bool running_ = false;
+  bool loaded_ = false;
 };
 
 }  // namespace ui::win32
