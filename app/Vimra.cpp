@@ -1,6 +1,7 @@
 // The program's main block: the application object, the main form, the message loop.
 #include <windows.h>
 
+#include <atomic>
 #include <exception>
 #include <memory>
 
@@ -13,25 +14,25 @@
 
 namespace {
 
-TfrmMain* g_mainForm = nullptr;
+std::atomic<TfrmMain*> g_mainForm{nullptr};
 
-// A failure that would end the process still gives the captured chat windows back to the
-// messenger before our windows go down with us.
-void ReleaseChatsOnTheWayOut() {
-  TfrmMain* form = g_mainForm;
-  g_mainForm = nullptr;
-  if (form) form->ReleaseChatWindows();
+// How long a failure may take to give the chats back before the process ends.
+constexpr unsigned kFailureReleaseMs = 3000;
+
+// A failure that ends the process, on whichever thread: the capture stops, the chats whose
+// messenger answers go back to the desktop (trying for a few seconds in all), and the process
+// ends at once, before our windows take any chat down with them.
+[[noreturn]] void EndAfterFailure(UINT exitCode) {
+  if (TfrmMain* form = g_mainForm.load()) form->ReleaseChatWindows(kFailureReleaseMs);
+  ::TerminateProcess(::GetCurrentProcess(), exitCode);
+  std::abort();  // not reached
 }
 
-LONG WINAPI OnUnhandledException(EXCEPTION_POINTERS*) {
-  ReleaseChatsOnTheWayOut();
-  return EXCEPTION_CONTINUE_SEARCH;
+LONG WINAPI OnUnhandledException(EXCEPTION_POINTERS* exception) {
+  EndAfterFailure(exception && exception->ExceptionRecord ? exception->ExceptionRecord->ExceptionCode : 3);
 }
 
-void OnTerminate() {
-  ReleaseChatsOnTheWayOut();
-  std::abort();
-}
+void OnTerminate() { EndAfterFailure(3); }
 
 void StartVersionCheck(const std::string& webAddress) {
   online::TGetWebAddressThread::Start(webAddress, online::MakeWindowsVersionCheckEnv());
@@ -51,14 +52,14 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     app.HandleException(e);  // the window could not be made: nothing to run
     return 1;
   }
-  g_mainForm = frmMain.get();
+  g_mainForm.store(frmMain.get());
   ::SetUnhandledExceptionFilter(OnUnhandledException);
   std::set_terminate(OnTerminate);
 
   app.SetMainForm(&frmMain->Form());
   int code = app.Run();
 
-  g_mainForm = nullptr;
   frmMain->Destroy();  // FormDestroy first, then the components and windows
+  g_mainForm.store(nullptr);
   return code;
 }

@@ -39,6 +39,11 @@ constexpr int kIdleHeight = 425;
 constexpr int kExtraWidth = 10;
 constexpr int kExtraHeight = 155;
 constexpr std::size_t kRefusedKept = 32;  // refused chat windows remembered at most
+// Exit waits this long for a chat whose messenger does not answer; the end of a session and a
+// failure, which cannot wait as long, give back what answers within the short bound.
+constexpr unsigned kExitWaitMs = 30000;
+constexpr unsigned kShortWaitMs = 3000;
+constexpr unsigned kRetryMs = 100;
 
 // The tip is always written as one 64-byte block: the text, then zero bytes.
 void WriteTip(winapi::TrayIconData& nid, const char* text) {
@@ -176,7 +181,8 @@ bool TfrmMain::OnFormMessage(unsigned message, std::uintptr_t wParam, std::intpt
       // Windows ends the session: leave as Exit does, and do the clean-up now, since the
       // process may not get to run again once this message is answered.
       ui::Guarded([&] {
-        FormDestroy(&Form());
+        ReleaseChatWindows(kShortWaitMs);
+        RemoveTrayIcon();
         mayClose = true;
         Form().Close();
       });
@@ -247,26 +253,83 @@ void TfrmMain::ReAddTrayIcon() {
 }
 
 void TfrmMain::FormDestroy(Component*) {
-  ReleaseChatWindows();
+  // After Exit the waiting is over: one last try. Any other way out gets the short bound.
+  ReleaseChatWindows(leaving_ ? 0 : kShortWaitMs);
+  RemoveTrayIcon();
+  // A chat whose messenger still does not answer goes down with our page whatever we do, and
+  // destroying our windows one by one would wait on that messenger without bound: the process
+  // ends here at once instead.
+  if (chatsLeft_ > 0) sys_.EndProcess(0);
+}
+
+void TfrmMain::RemoveTrayIcon() {
+  if (trayRemoved_) return;
+  trayRemoved_ = true;
   sys_.Shell_NotifyIconA(winapi::kNIM_DELETE, nid);
 }
 
-void TfrmMain::ReleaseChatWindows() {
-  if (!cxpgcntrlMain) return;
+void TfrmMain::ReleaseChatWindows(unsigned boundMs) {
+  const std::uint64_t deadline = sys_.TickCount() + boundMs;
+  // A tick that runs on the GUI thread while another thread gets here is let finish first.
+  if (!releaseGuard_.BeginLastRelease(std::chrono::milliseconds(std::max(boundMs, kShortWaitMs)))) return;
+  int left = GiveBackAnswering();
+  while (left > 0 && sys_.TickCount() < deadline) {
+    sys_.Wait(kRetryMs);
+    left = GiveBackAnswering();
+  }
+  chatsLeft_ = left;
+  releaseGuard_.EndLastRelease();
+}
+
+// Gives back every captured chat that still sits in one of our pages and whose messenger answers
+// now; returns how many stay in our pages because theirs does not. Never waits on a messenger
+// that does not answer.
+int TfrmMain::GiveBackAnswering() {
+  if (!cxpgcntrlMain) return 0;
+  int left = 0;
   for (int i = 0; i < cxpgcntrlMain->PageCount(); ++i) {
     ui::TabSheet* page = cxpgcntrlMain->Pages(i);
     Handle chat = static_cast<Handle>(page->Tag);
     if (chat == 0 || !sys_.IsWindow(chat)) continue;
     // Only a window that still sits in our page is ours to give back (a handle may be reused).
     if (sys_.GetAncestorParent(chat) != page->WindowHandle()) continue;
+    if (!sys_.Answers(chat)) {
+      ++left;
+      continue;
+    }
     sys_.ReleaseToDesktop(chat);
   }
+  return left;
+}
+
+// Exit: the tray icon goes and the capture stops at once; every chat whose messenger answers goes
+// back now, and the others as soon as theirs answers again, while the program, hidden, waits for
+// them for up to kExitWaitMs (its ticks then only give back chats). Returns whether the program
+// may end now.
+bool TfrmMain::Leave() {
+  if (releaseGuard_.Stopped()) return true;  // the last giving back has run or runs elsewhere
+  if (!leaving_) {
+    leaving_ = true;
+    leaveDeadline_ = sys_.TickCount() + kExitWaitMs;
+    RemoveTrayIcon();
+    tmrRun->SetEnabled(true);  // also after Pause
+  }
+  ReleaseGuard::Tick tick(releaseGuard_);
+  if (!tick) return false;
+  return GiveBackAnswering() == 0 || sys_.TickCount() >= leaveDeadline_;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Chat capture.
 
 void TfrmMain::tmrRunTimer(Component*) {
+  ReleaseGuard::Tick tick(releaseGuard_);
+  if (!tick) return;  // the chats are being given back: nothing is captured or fitted any more
+  if (leaving_) {
+    if (GiveBackAnswering() == 0 || sys_.TickCount() >= leaveDeadline_) Form().Close();
+    return;
+  }
+
   Handle h = sys_.GetForegroundWindow();
   if (!sys_.IsWindow(h)) return;
 
@@ -300,6 +363,8 @@ void TfrmMain::tmrRunTimer(Component*) {
       }
     }
 
+    // Taking it in waits on its messenger: not while that does not answer; a later tick tries again.
+    if (!sys_.Answers(h)) return;
     ui::TabSheet* page = cxpgcntrlMain->AddPage();
     page->SetCaption(title);
     page->SetImageIndex(kChatTabImage);
@@ -328,21 +393,30 @@ void TfrmMain::tmrRunTimer(Component*) {
     cxgrpbxMain->SetVisible(false);
     sys_.EnableMenuItem(sys_.GetSystemMenu(form.WindowHandle(), false), winapi::kSC_CLOSE,
                         winapi::kMF_BYCOMMAND | winapi::kMF_GRAYED);
+    ui::TabSheet* active = cxpgcntrlMain->ActivePage();
+    Handle chat = static_cast<Handle>(active->Tag);
+    const bool exists = sys_.IsWindow(chat);
+    // Showing our window shows the chat in it, which waits on its messenger: not while that does
+    // not answer; a later tick shows and fits it.
+    if (exists && !sys_.Answers(chat)) return;
     // Shown and raised when it is not on the screen, and when it has just taken in a new chat;
     // a window that is already there is not raised again at every tick, which would take the
     // foreground from every other program (the messenger's own main window included) ten times
     // a second.
     if (captured || !form.Visible()) form.Show();
-    ui::TabSheet* active = cxpgcntrlMain->ActivePage();
-    Handle chat = static_cast<Handle>(active->Tag);
-    if (sys_.IsWindow(chat))
-      FitChatWindow(chat);
+    if (exists)
+      FitAnsweringChat(chat);
     else
       cxpgcntrlMain->FreePage(active);
   }
 }
 
 void TfrmMain::FitChatWindow(Handle chat) {
+  // A chat whose messenger does not answer is left as it is until a later tick.
+  if (sys_.Answers(chat)) FitAnsweringChat(chat);
+}
+
+void TfrmMain::FitAnsweringChat(Handle chat) {
   // A chat minimised with its own button is an icon in its page: the window is not fitted to the
   // icon. The chat comes back in its page (asked of the messenger without waiting for it), and
   // when it was the one the user saw in the active tab, our window goes out of the way instead.
@@ -360,7 +434,7 @@ void TfrmMain::FitChatWindow(Handle chat) {
   sys_.GetWindowRect(chat, &outer);
   const int width = outer.Width();
   const int height = outer.Height();
-  sys_.MoveWindow(chat, 0, 0, width, height, true);
+  sys_.MoveWindowAsync(chat, 0, 0, width, height);
   Form().SetWidth(width + kExtraWidth);
   Form().SetHeight(height + kExtraHeight);
 }
@@ -408,6 +482,7 @@ void TfrmMain::FormCloseQuery(Component*, bool& CanClose) {
   CanClose = mayClose;
   shownByUser = false;
   Form().Hide();
+  if (CanClose) CanClose = Leave();
 }
 
 // ---------------------------------------------------------------------------------------------

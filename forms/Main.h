@@ -2,12 +2,14 @@
 // version check and advertising strip.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "forms/BaseToolbar.h"
+#include "forms/ReleaseGuard.h"
 #include "forms/SystemCalls.h"
 
 enum TRunState { rsPaused, rsRunning };
@@ -24,9 +26,12 @@ class TfrmMain : public TfrmBaseToolbar {
   TfrmMain(winapi::SystemCalls& sys, ui::ComponentFactory& factory, VersionCheckStarter startVersionCheck);
   ~TfrmMain() override;
 
-  // Gives every captured chat window that still sits in one of our pages back to the desktop.
-  // Runs before our windows go, on every way out the program controls.
-  void ReleaseChatWindows();
+  // The last giving back of the captured chats, before our windows go, on every way out: stops
+  // the capture for good, gives back every chat that still sits in one of our pages and whose
+  // messenger answers, and tries again for up to `boundMs` in all while one does not answer.
+  // Runs once, on whichever thread comes first; may be called by a thread that failed while the
+  // GUI thread goes on.
+  void ReleaseChatWindows(unsigned boundMs);
 
   // HandlerTable: the handlers the layouts may name.
   bool HasHandler(const std::string& name) const override;
@@ -110,6 +115,10 @@ class TfrmMain : public TfrmBaseToolbar {
  private:
   bool OnFormMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam, std::intptr_t& result);
   void ReAddTrayIcon();
+  void RemoveTrayIcon();
+  bool Leave();
+  int GiveBackAnswering();
+  void FitAnsweringChat(ui::Handle chat);
 
   winapi::TrayIconData nid;
   bool mayClose = false;
@@ -124,6 +133,11 @@ class TfrmMain : public TfrmBaseToolbar {
   // rights), oldest first; each is forgotten once it is gone.
   std::vector<ui::Handle> refused_;
   ui::Handle shownChat_ = 0;  // the chat last fitted in the active tab, not minimised
+  ReleaseGuard releaseGuard_;    // the ticks and the last giving back of the chats
+  bool leaving_ = false;         // Exit was chosen: waiting for chats whose messenger does not answer
+  std::uint64_t leaveDeadline_ = 0;
+  bool trayRemoved_ = false;
+  std::atomic<int> chatsLeft_{0};  // chats the last giving back had to leave in our pages
 };
 
 // Built-in texts and addresses of the main form.

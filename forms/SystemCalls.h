@@ -60,7 +60,9 @@ class SystemCalls {
   virtual bool GetWindowRect(Handle window, ui::Rect* rect) = 0;  // outer rectangle, screen
   virtual Handle GetAncestorParent(Handle window) = 0;              // GetAncestor(GA_PARENT)
   virtual Handle SetParent(Handle child, Handle newParent) = 0;
-  virtual bool MoveWindow(Handle window, int x, int y, int width, int height, bool repaint) = 0;
+  // Moves and sizes a window of another thread without waiting for that thread: the request is
+  // queued to it (SWP_ASYNCWINDOWPOS); the Z order stays and nothing is activated.
+  virtual void MoveWindowAsync(Handle window, int x, int y, int width, int height) = 0;
   virtual Handle GetSystemMenu(Handle window, bool revert) = 0;
   virtual int EnableMenuItem(Handle menu, unsigned item, unsigned flags) = 0;
   // WM_SYSCOMMAND with SC_CLOSE to another process's window; gives up after about a second when
@@ -94,6 +96,16 @@ class SystemCalls {
   // user32: show state of another process's window, without waiting on its thread.
   virtual bool IsIconic(Handle window) = 0;
   virtual bool ShowWindowAsync(Handle window, int command) = 0;
+  // Whether the thread of another process's window answers now: not hung in the system's eyes,
+  // and answering a WM_NULL within a short bound (50 ms). False for a window that is gone.
+  virtual bool Answers(Handle window) = 0;
+  // Milliseconds from a fixed moment, steadily rising.
+  virtual std::uint64_t TickCount() = 0;
+  // Waits `ms` milliseconds; messages that other threads send to this thread are handled
+  // meanwhile, posted ones wait.
+  virtual void Wait(unsigned ms) = 0;
+  // Ends the process at once with this exit code; the system takes its windows down.
+  virtual void EndProcess(unsigned exitCode) = 0;
 };
 
 }  // namespace winapi

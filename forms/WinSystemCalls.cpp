@@ -29,6 +29,7 @@ static_assert(offsetof(TrayIconData, hIcon) == offsetof(NOTIFYICONDATAA, hIcon),
 static_assert(offsetof(TrayIconData, szTip) == offsetof(NOTIFYICONDATAA, szTip), "layout");
 
 constexpr UINT kCloseTimeoutMs = 1000;
+constexpr UINT kAnswerProbeMs = 50;
 
 ui::Rect FromRECT(const RECT& r) { return ui::Rect{r.left, r.top, r.right, r.bottom}; }
 
@@ -103,8 +104,8 @@ bool WinSystemCalls::GetWindowRect(Handle window, ui::Rect* rect) {
 Handle WinSystemCalls::GetAncestorParent(Handle window) { return H(::GetAncestor(W(window), GA_PARENT)); }
 Handle WinSystemCalls::SetParent(Handle child, Handle newParent) { return H(::SetParent(W(child), W(newParent))); }
 
-bool WinSystemCalls::MoveWindow(Handle window, int x, int y, int width, int height, bool repaint) {
-  return ::MoveWindow(W(window), x, y, width, height, repaint ? TRUE : FALSE) != FALSE;
+void WinSystemCalls::MoveWindowAsync(Handle window, int x, int y, int width, int height) {
+  ::SetWindowPos(W(window), nullptr, x, y, width, height, SWP_ASYNCWINDOWPOS | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 Handle WinSystemCalls::GetSystemMenu(Handle window, bool revert) {
@@ -205,6 +206,33 @@ bool WinSystemCalls::IsIconic(Handle window) { return ::IsIconic(W(window)) != F
 
 bool WinSystemCalls::ShowWindowAsync(Handle window, int command) {
   return ::ShowWindowAsync(W(window), command) != FALSE;
+}
+
+bool WinSystemCalls::Answers(Handle window) {
+  HWND h = W(window);
+  // IsHungAppWindow knows a thread that has not looked at its queue for about five seconds; in
+  // the first seconds of a hang only the bounded probe tells.
+  if (!::IsWindow(h) || ::IsHungAppWindow(h)) return false;
+  DWORD_PTR result = 0;
+  return ::SendMessageTimeoutA(h, WM_NULL, 0, 0, SMTO_NORMAL | SMTO_ABORTIFHUNG, kAnswerProbeMs, &result) != 0;
+}
+
+std::uint64_t WinSystemCalls::TickCount() { return ::GetTickCount64(); }
+
+void WinSystemCalls::EndProcess(unsigned exitCode) { ::TerminateProcess(::GetCurrentProcess(), exitCode); }
+
+void WinSystemCalls::Wait(unsigned ms) {
+  const ULONGLONG end = ::GetTickCount64() + ms;
+  for (;;) {
+    const ULONGLONG now = ::GetTickCount64();
+    if (now >= end) return;
+    // Sent messages are handled inside PeekMessage; posted ones stay in the queue.
+    if (::MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(end - now), QS_SENDMESSAGE) ==
+        WAIT_OBJECT_0) {
+      MSG msg;
+      ::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+  }
 }
 
 }  // namespace winapi

@@ -15,7 +15,7 @@ class WinSystemCalls : public SystemCalls {
   bool GetWindowRect(Handle window, ui::Rect* rect) override;
   Handle GetAncestorParent(Handle window) override;
   Handle SetParent(Handle child, Handle newParent) override;
-  bool MoveWindow(Handle window, int x, int y, int width, int height, bool repaint) override;
+  void MoveWindowAsync(Handle window, int x, int y, int width, int height) override;
   Handle GetSystemMenu(Handle window, bool revert) override;
   int EnableMenuItem(Handle menu, unsigned item, unsigned flags) override;
   void SendCloseCommand(Handle window) override;
@@ -35,6 +35,10 @@ class WinSystemCalls : public SystemCalls {
   long RegCloseKey(Handle key) override;
   bool IsIconic(Handle window) override;
   bool ShowWindowAsync(Handle window, int command) override;
+  bool Answers(Handle window) override;
+  std::uint64_t TickCount() override;
+  void Wait(unsigned ms) override;
+  void EndProcess(unsigned exitCode) override;
 };
 
 }  // namespace winapi

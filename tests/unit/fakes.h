@@ -6,7 +6,9 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -280,16 +282,14 @@ class FakeSystem : public winapi::SystemCalls {
     windows[child].parent = parent;
     return old != 0 ? old : kDesktop;
   }
-  bool MoveWindow(Handle h, int x, int y, int w, int hgt, bool repaint) override {
-    calls.push_back({"MoveWindow", h, 0, x, y, w, hgt});
-    (void)repaint;
-    if (!IsWindow(h)) return false;
+  void MoveWindowAsync(Handle h, int x, int y, int w, int hgt) override {
+    calls.push_back({"MoveWindowAsync", h, 0, x, y, w, hgt});
+    if (!IsWindow(h)) return;
     FakeWindow& fw = windows[h];
     fw.x = x;
     fw.y = y;
     fw.clientWidth = w - fw.frameWidth;
     fw.clientHeight = hgt - fw.frameHeight;
-    return true;
   }
   Handle GetSystemMenu(Handle h, bool revert) override {
     calls.push_back({revert ? "RevertSystemMenu" : "GetSystemMenu", h});
@@ -379,6 +379,13 @@ class FakeSystem : public winapi::SystemCalls {
     if (asyncApplies && command == winapi::kSW_RESTORE) windows[h].iconic = false;
     return true;
   }
+  bool Answers(Handle h) override { return IsWindow(h) && hung.count(h) == 0; }
+  std::uint64_t TickCount() override { return now; }
+  void Wait(unsigned ms) override {
+    now += ms;
+    if (onWait) onWait();
+  }
+  void EndProcess(unsigned exitCode) override { calls.push_back({"EndProcess", 0, 0, static_cast<int>(exitCode)}); }
 
   int Count(const std::string& what) const {
     return static_cast<int>(std::count_if(calls.begin(), calls.end(), [&](const Call& c) { return c.what == what; }));
@@ -406,6 +413,9 @@ class FakeSystem : public winapi::SystemCalls {
   std::vector<Box> boxes;
   std::vector<std::string> registry;
   std::map<std::string, std::string> values;
+  std::set<Handle> hung;         // windows whose messenger does not answer
+  std::uint64_t now = 1000;      // the clock, in milliseconds; moved by Wait and by the tests
+  std::function<void()> onWait;  // runs after each Wait
 
  private:
   int Read(Handle h, char* buf, int max, bool cls) {

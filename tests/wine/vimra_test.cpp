@@ -98,6 +98,12 @@ class Vimra : public driver::VimraProgram {
   bool WaitCaptured(HWND chat, int ms = 3000) const {
     return driver::WaitFor([&] { return PageOf(chat) != nullptr; }, ms);
   }
+  // Captured, and the capture's tick is over: the window has taken the chat's size. (The chat's
+  // parent changes while the call that changes it still runs.)
+  bool WaitFitted(HWND chat, SIZE client, int ms = 3000) const {
+    return WaitCaptured(chat, ms) &&
+           driver::WaitFor([&] { return OuterSize(Main()) == SIZE{client.cx + 10, client.cy + 155}; }, ms);
+  }
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -164,13 +170,18 @@ class Capture : public ::testing::Test {
   // Opens a window of the messenger and brings it to the front; a chat is then captured before the
   // next one comes (the capture sees only the window in front, ten times a second).
   HWND OpenChat(const std::string& title, int w = 600, int h = 500, bool framed = false, bool wait = true) {
-    HWND chat = qq.Open(title, w, h, framed);
-    int n = opened++;
-    qq.BringToFront(n);
+    return OpenChatOf(qq, opened, title, w, h, framed, wait);
+  }
+  // The same with another messenger, whose windows `count` counts.
+  HWND OpenChatOf(FakeMessenger& messenger, int& count, const std::string& title, int w = 600, int h = 500,
+                  bool framed = false, bool wait = true) {
+    HWND chat = messenger.Open(title, w, h, framed);
+    int n = count++;
+    messenger.BringToFront(n);
     if (wait) {
       // Wine may still be handing the activation of our window over from X when the messenger
       // raises its chat; the messenger then raises it once more, as a user would click it.
-      for (int attempt = 0; attempt < 3 && !vimra.WaitCaptured(chat, 1000); ++attempt) qq.BringToFront(n);
+      for (int attempt = 0; attempt < 3 && !vimra.WaitCaptured(chat, 1000); ++attempt) messenger.BringToFront(n);
       if (!vimra.PageOf(chat)) {
         HWND fg = GetForegroundWindow();
         char cls[64] = "";
@@ -301,19 +312,104 @@ TEST_F(Capture, ClosedChatLosesItsTabAndDoubleClickClosesTheActiveChat) {
   EXPECT_TRUE(driver::WaitFor([&] { return OuterSize(vimra.Main()) == SIZE{625, 425}; }, 2000));
 }
 
+// While a messenger hangs, what the user does still arrives as posted messages and is handled at
+// once, and the ticks go on taking in the chats of another messenger.
 TEST_F(Capture, HungMessengerDoesNotFreezeTheProgram) {
   HWND a = OpenChat("张三");
-  ASSERT_TRUE(vimra.WaitCaptured(a));
+  ASSERT_TRUE(vimra.WaitFitted(a, SIZE{600, 500}));
+  driver::Pump(3 * kTick);  // the tick that took it in is over
   ASSERT_TRUE(qq.Hang(8000));
-  HWND pages = vimra.Pages();
-  RECT r;
-  GetClientRect(pages, &r);
-  DoubleClick(pages, POINT{30, r.bottom - 8});
+  const DWORD hangEnd = GetTickCount() + 8000;
+  driver::Pump(3 * kTick);  // the ticks now meet the hung messenger's chat
+
+  ASSERT_TRUE(vimra.ClickItem("暂停"));
+  EXPECT_TRUE(driver::WaitFor([] { return HasTrayTip(kTipPaused); }, 1000)) << "a click waited for the messenger";
+  ASSERT_TRUE(vimra.ClickItem("开始"));
+  EXPECT_TRUE(driver::WaitFor([] { return HasTrayTip(kTipRunning); }, 1000));
+  driver::Post(vimra.Main(), WM_SYSCOMMAND, SC_CLOSE, 0);  // the close box
+  EXPECT_TRUE(driver::WaitFor([&] { return !vimra.Visible(); }, 1000)) << "the close box waited for the messenger";
+
+  FakeMessenger tm{"TM.exe"};
+  int tmOpened = 0;
+  HWND b = OpenChatOf(tm, tmOpened, "李四", 540, 420);
+  EXPECT_TRUE(vimra.WaitCaptured(b)) << "the ticks stopped while the messenger hung";
+  EXPECT_TRUE(driver::WaitFor([&] { return vimra.Visible(); }, 1000));  // shown for its chat tab
+  ASSERT_LT(GetTickCount(), hangEnd) << "the hang ended before the checks: they proved nothing";
+
+  // Once it answers again, its chat is where it was, in its tab.
+  driver::Pump(static_cast<int>(hangEnd - GetTickCount()) + 300);
+  EXPECT_NE(nullptr, vimra.PageOf(a));
+  EXPECT_EQ(2u, vimra.PageWindows().size());
+  qq.BringToFront(0);
+  EXPECT_TRUE(driver::WaitFor([&] { return IsWindowVisible(vimra.PageOf(a)) != FALSE; }, 2000));
+}
+
+// Exit during a long hang: the tray icon and the window go at once, the chat of the messenger that
+// answers comes back at once, the hung one as soon as its messenger answers again; then the
+// program ends.
+TEST_F(Capture, ExitDuringAHangGivesEveryChatBackAndEnds) {
+  HWND a = OpenChat("张三", 540, 420);
+  ASSERT_TRUE(vimra.WaitFitted(a, SIZE{540, 420}));
+  FakeMessenger tm{"TM.exe"};
+  int tmOpened = 0;
+  HWND b = OpenChatOf(tm, tmOpened, "李四", 560, 430);
+  ASSERT_TRUE(vimra.WaitFitted(b, SIZE{560, 430}));
+  driver::Pump(3 * kTick);
+  ASSERT_TRUE(qq.Hang(20000));
+  const DWORD hangEnd = GetTickCount() + 20000;
+  driver::Pump(3 * kTick);
+
+  ASSERT_NE(nullptr, vimra.OpenTrayMenu());
   driver::Pump(200);
-  DWORD start = GetTickCount();
-  LRESULT answer = 0;
-  ASSERT_TRUE(driver::Send(vimra.Main(), WM_NULL, 0, 0, &answer, 4000)) << "the program does not answer";
-  EXPECT_LT(GetTickCount() - start, 2500u);
+  Key('E');  // 退出(&E)
+  EXPECT_TRUE(driver::WaitFor([&] { return !HasTrayTip(kTipRunning) && !vimra.Visible(); }, 1000))
+      << "the tray icon or the window stayed";
+  auto onDesktop = [](HWND chat) { return GetAncestor(chat, GA_PARENT) == GetDesktopWindow(); };
+  EXPECT_TRUE(driver::WaitFor([&] { return onDesktop(b); }, 1000)) << "the answering messenger's chat waited";
+  EXPECT_TRUE(driver::WaitFor([&] { return IsWindowVisible(b) != FALSE; }, 1000));
+  // The hung one stays safe in its page while the program, hidden, waits for it.
+  driver::Pump(1000);
+  EXPECT_TRUE(vimra.GetProcess().Running());
+  EXPECT_EQ(vimra.Main(), GetAncestor(a, GA_ROOT));
+  ASSERT_LT(GetTickCount(), hangEnd) << "the hang ended before the checks: they proved nothing";
+
+  EXPECT_TRUE(driver::WaitFor([&] { return onDesktop(a); }, static_cast<int>(hangEnd - GetTickCount()) + 2000))
+      << "the hung messenger's chat was not given back after the hang";
+  EXPECT_LT(static_cast<int>(GetTickCount() - hangEnd), 2000);
+  EXPECT_TRUE(vimra.GetProcess().Wait(3000)) << "the program did not end";
+  EXPECT_TRUE(qq.Exists(0));
+  EXPECT_TRUE(IsWindowVisible(a));
+}
+
+// A thread of the program fails (here one that the test starts in it at an invalid address): the
+// capture stops, every chat goes back to the desktop where the user saw it, nothing moves it
+// afterwards, and the program ends.
+TEST_F(Capture, FailureOnAnotherThreadLeavesEveryChatWhereItWas) {
+  HWND a = OpenChat("张三", 540, 420);
+  HWND b = OpenChat("李四", 580, 430);
+  ASSERT_TRUE(vimra.WaitCaptured(a));
+  ASSERT_TRUE(vimra.WaitCaptured(b));
+  driver::Pump(3 * kTick);
+  const RECT before[] = {driver::Inspect(a).rect, driver::Inspect(b).rect};
+
+  HANDLE thread = CreateRemoteThread(vimra.GetProcess().Handle(), nullptr, 0,
+                                     reinterpret_cast<LPTHREAD_START_ROUTINE>(static_cast<std::uintptr_t>(1)),
+                                     nullptr, 0, nullptr);
+  ASSERT_NE(nullptr, thread);
+  CloseHandle(thread);
+  EXPECT_TRUE(vimra.GetProcess().Wait(5000)) << "the program did not end";
+  driver::Pump(5 * kTick);
+  const HWND chats[] = {a, b};
+  for (int n : {0, 1}) {
+    SCOPED_TRACE(n);
+    driver::WindowInfo info = driver::Inspect(chats[n]);
+    ASSERT_TRUE(info.exists);
+    EXPECT_EQ(GetDesktopWindow(), info.parent);
+    EXPECT_EQ(before[n].left, info.rect.left);
+    EXPECT_EQ(before[n].top, info.rect.top);
+    EXPECT_EQ(before[n].right, info.rect.right);
+    EXPECT_EQ(before[n].bottom, info.rect.bottom);
+  }
 }
 
 TEST_F(Capture, FramedChatKeepsItsSizeOverManyTicks) {

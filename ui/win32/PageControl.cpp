@@ -169,10 +169,17 @@ int Win32PageControl::TabAt(POINT pt) const {
 }
 
 void Win32PageControl::PlacePages() {
+  // Only the page on show is placed now; a hidden one is placed when it is shown. A page holds
+  // another program's window, and moving it can wait on that program (under Wine it does), so a
+  // page is moved only when it must.
+  auto* page = dynamic_cast<Win32TabSheet*>(ActivePage());
+  if (!page || !page->Hwnd()) return;
   RECT r = PageRect();
-  for (int i = 0; i < PageCount(); ++i)
-    if (auto* page = dynamic_cast<Win32TabSheet*>(Pages(i)); page && page->Hwnd())
-      MoveWindow(page->Hwnd(), r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+  RECT now;
+  GetWindowRect(page->Hwnd(), &now);
+  MapWindowPoints(nullptr, Hwnd(), reinterpret_cast<POINT*>(&now), 2);
+  if (EqualRect(&now, &r)) return;
+  MoveWindow(page->Hwnd(), r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
 }
 
 void Win32PageControl::PageAdded(TabSheet*) {

@@ -1,0 +1,59 @@
+// Keeps the capture ticks and the last giving back of the chats apart. The giving back may run on
+// another thread than the ticks (a thread that failed), so that the two never interleave: once
+// the last release has begun no tick runs any more, a tick that runs on another thread at that
+// moment is let finish first, and the last release runs once.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+
+class ReleaseGuard {
+ public:
+  // Held for the length of one tick (or any other work on the pages and their chats). Holds
+  // nothing, and the work is to be skipped, when the last release has begun or another thread
+  // holds the guard: a tick never waits for it.
+  class Tick {
+   public:
+    explicit Tick(ReleaseGuard& guard) : guard_(guard), held_(guard.TryEnterTick()) {}
+    ~Tick() {
+      if (held_) guard_.mutex_.unlock();
+    }
+    Tick(const Tick&) = delete;
+    Tick& operator=(const Tick&) = delete;
+    explicit operator bool() const { return held_; }
+
+   private:
+    ReleaseGuard& guard_;
+    bool held_;
+  };
+
+  // Stops every later tick, then waits up to `wait` for a tick that runs on another thread (or a
+  // last release that another caller began) to end. True for the first caller only, which then
+  // holds the guard until EndLastRelease.
+  bool BeginLastRelease(std::chrono::milliseconds wait) {
+    stopped_ = true;
+    const bool first = !claimed_.exchange(true);
+    if (!mutex_.try_lock_for(wait)) return false;
+    if (first) return true;
+    mutex_.unlock();
+    return false;
+  }
+  void EndLastRelease() { mutex_.unlock(); }
+
+  // The last release has begun: nothing touches the pages any more.
+  bool Stopped() const { return stopped_; }
+
+ private:
+  bool TryEnterTick() {
+    if (stopped_) return false;
+    if (!mutex_.try_lock()) return false;
+    if (!stopped_) return true;
+    mutex_.unlock();
+    return false;
+  }
+
+  std::recursive_timed_mutex mutex_;
+  std::atomic<bool> stopped_{false};
+  std::atomic<bool> claimed_{false};
+};
