@@ -354,7 +354,13 @@ TEST_F(Capture, ExitDuringAHangGivesEveryChatBackAndEnds) {
   int tmOpened = 0;
   HWND b = OpenChatOf(tm, tmOpened, "李四", 560, 430);
   ASSERT_TRUE(vimra.WaitFitted(b, SIZE{560, 430}));
+  // The user clicks the first tab: the chat that will hang is the one on show.
+  RECT strip;
+  GetClientRect(vimra.Pages(), &strip);
+  driver::PostClick(vimra.Pages(), POINT{30, strip.bottom - 8});
+  ASSERT_TRUE(vimra.WaitFitted(a, SIZE{540, 420}));
   driver::Pump(3 * kTick);
+  ASSERT_TRUE(IsWindowVisible(a));
   ASSERT_TRUE(qq.Hang(20000));
   const DWORD hangEnd = GetTickCount() + 20000;
   driver::Pump(3 * kTick);
