@@ -4,7 +4,8 @@
 # same size), alternating, RUNS times each after one uncounted warm-up run of each, under Wine in
 # the same warm prefix. Timed by bench/launch_timer.exe (polls every 10 ms), which then ends the
 # program: Vimra.exe through its tray menu (so its tray icon goes), the bare window by WM_CLOSE.
-# Prints every run, the medians, their ratio and the sizes of both executables.
+# Prints every run, the medians, their ratio and the sizes of both executables, Vimra.exe's
+# against its target of 400 KB (409,600 bytes; the release build is stripped).
 #   bench/startup.sh [windows build dir, default build/win] [runs=10]
 set -euo pipefail
 source "$(dirname "$0")/bench-env.sh"
@@ -37,3 +38,7 @@ for exe in "$vimra" "$bare"; do
   printf 'size    %-16s %9d bytes, stripped %9d bytes\n' "$(basename "$exe")" \
     "$(stat -c %s "$exe")" "$(stat -c %s "$tmp")"
 done
+target=409600
+size=$(stat -c %s "$vimra")
+printf 'size    Vimra.exe %d bytes, target %d bytes (400 KB): %.2f of the target, %s\n' "$size" "$target" \
+  "$(awk -v a="$size" -v b="$target" 'BEGIN {print a / b}')" "$( ((size <= target)) && echo within || echo over)"

@@ -22,12 +22,12 @@ std::string GetFileVersionString(const std::string& path) {
       tableBytes >= 2 * sizeof(WORD)) {
     const WORD* entry = static_cast<const WORD*>(table);
     const unsigned long language = entry[0], codePage = entry[1];
-    std::snprintf(key, sizeof key, "%08lX", language * 65536UL + codePage);
+    wsprintfA(key, "%08lX", language * 65536UL + codePage);
   }
   if (key[0] == '\0') return "";
 
   char query[256];
-  std::snprintf(query, sizeof query, "\\StringFileInfo\\%s\\FileVersion", key);
+  wsprintfA(query, "\\StringFileInfo\\%s\\FileVersion", key);
   void* value = nullptr;
   UINT valueChars = 0;
   if (!VerQueryValueA(info.get(), query, &value, &valueChars) || !value) return "";

@@ -1,7 +1,14 @@
 #include "online/GetWebAddressThread.h"
 
-#include <system_error>
+#ifdef _WIN32
+#include <process.h>
+#else
 #include <thread>
+#endif
+
+#include <cstdint>
+#include <memory>
+#include <system_error>
 #include <utility>
 
 #include "online/Version.h"
@@ -15,6 +22,26 @@ const char kCaption[] = "砚澜Vimra";
 const char kNewerText[] = "程序有新版本，请自行下载！";
 const char kUpToDateText[] = "程序已是最新版本！";
 const char kErrorText[] = "版本检测错误，请自行访问网站查看！";
+
+// Runs job on a new thread that nothing waits for. Throws std::system_error if there is none.
+#ifdef _WIN32
+// A thread of the C runtime's own: std::thread would bring the POSIX thread layer of the MinGW
+// runtime (some 30 KB) into the executable for this one detached thread.
+void __cdecl RunJob(void* p) {
+  std::unique_ptr<std::function<void()>> job(static_cast<std::function<void()>*>(p));
+  (*job)();
+}
+
+void StartDetached(std::function<void()> job) {
+  auto owned = std::make_unique<std::function<void()>>(std::move(job));
+  // The runtime closes the thread's handle itself when the thread ends.
+  if (_beginthread(RunJob, 0, owned.get()) == static_cast<std::uintptr_t>(-1))
+    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+  owned.release();  // the thread's now
+}
+#else
+void StartDetached(std::function<void()> job) { std::thread(std::move(job)).detach(); }
+#endif
 
 }  // namespace
 
@@ -68,7 +95,7 @@ TGetWebAddressThread::TGetWebAddressThread(std::string baseAddress, std::shared_
     } catch (...) {
     }
   };
-  detail::LaunchOrThrow([&job] { std::thread(std::move(job)).detach(); });
+  detail::LaunchOrThrow([&job] { StartDetached(std::move(job)); });
 }
 
 void TGetWebAddressThread::Start(std::string baseAddress, std::shared_ptr<VersionCheckEnv> env) {

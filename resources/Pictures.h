@@ -47,7 +47,7 @@ Picture PaintSmallPicture(int index);
 Picture PaintAppIcon(int size);
 
 // An .ico file holding the given square pictures, smallest first as given: 32-bit bitmaps
-// with an AND mask, and PNG for 256x256. Pictures larger than 256 are not allowed.
+// with an AND mask below 32x32, PNG from 32x32 up. Pictures larger than 256 are not allowed.
 std::vector<std::uint8_t> EncodeIco(const std::vector<Picture>& pictures);
 
 }  // namespace resources

@@ -369,10 +369,7 @@ void ValidateObject(const LayoutObject& o, bool isRoot, const std::function<bool
     throw LayoutError(o.file, o.line,
                       isRoot ? "the root must be a form" : "a form cannot be a component of another form");
   for (const LayoutProperty& p : o.properties) {
-    bool known = false;
-    for (const std::string& n : cls->properties)
-      if (n == p.name) known = true;
-    if (!known) throw LayoutError(p.file, p.line, "unknown property '" + p.name + "' of class " + o.className);
+    if (!cls->HasProperty(p.name)) throw LayoutError(p.file, p.line, "unknown property '" + p.name + "' of class " + o.className);
     if (IsEventProperty(p.name)) {
       if (p.value.kind != LayoutValue::Kind::Identifier)
         throw LayoutError(p.file, p.line, "event '" + p.name + "' must name a handler");
@@ -382,10 +379,7 @@ void ValidateObject(const LayoutObject& o, bool isRoot, const std::function<bool
     if (p.value.kind == LayoutValue::Kind::Collection) {
       for (const LayoutItem& item : p.value.items)
         for (const LayoutProperty& ip : item) {
-          bool knownItem = false;
-          for (const std::string& n : cls->itemProperties)
-            if (n == ip.name) knownItem = true;
-          if (!knownItem)
+          if (!cls->HasItemProperty(ip.name))
             throw LayoutError(ip.file, ip.line, "unknown item property '" + ip.name + "' of " + p.name);
         }
     }

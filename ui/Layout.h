@@ -82,10 +82,15 @@ void MergeLayout(LayoutObject& base, const LayoutObject& derived);
 
 // Property and class names that the layouts may use (the widget kinds of this program).
 struct LayoutClass {
-  std::string name;
-  bool isForm = false;
-  std::vector<std::string> properties;  // "Font.Height", "ItemLinks", ...; events start with "On"
-  std::vector<std::string> itemProperties;  // of collection items
+  const char* name;
+  bool isForm;
+  // Blank-separated property names ("Font.Height", "ItemLinks", ...; events start with "On"):
+  // those of the kind of class, those of the class itself, and those of collection items.
+  const char* properties;
+  const char* moreProperties;
+  const char* itemProperties;
+  bool HasProperty(const std::string& property) const;
+  bool HasItemProperty(const std::string& property) const;
 };
 const LayoutClass* FindLayoutClass(const std::string& className);
 

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "resources/Png.h"
 #include "resources/Raster.h"
 
 using namespace resources;
@@ -269,6 +270,132 @@ TEST(Pictures, IconSizesShareOneDesign) {
     EXPECT_NEAR(Area(PaintAppIcon(size)) / (size * size), big, 0.06) << size;
 }
 
+// ---- PNG ----------------------------------------------------------------------------------
+
+// Reads back what EncodePng writes: the chunks, the zlib stream (stored and fixed-code blocks),
+// its checksum and the row filters. Returns the pixels as 0xAARRGGBB, or nothing on any fault.
+class PngReader {
+ public:
+  explicit PngReader(const std::vector<std::uint8_t>& png) : png_(png) {}
+
+  bool Read(int* width, int* height, std::vector<std::uint32_t>* pixels) {
+    const std::uint8_t signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (png_.size() < 8 || !std::equal(signature, signature + 8, png_.begin())) return false;
+    std::vector<std::uint8_t> z;
+    for (std::size_t at = 8; at + 12 <= png_.size();) {
+      std::uint32_t length = Big32(at);
+      std::string type(png_.begin() + at + 4, png_.begin() + at + 8);
+      if (at + 12 + length > png_.size()) return false;
+      if (type == "IHDR") {
+        *width = static_cast<int>(Big32(at + 8));
+        *height = static_cast<int>(Big32(at + 12));
+        if (png_[at + 16] != 8 || png_[at + 17] != 6) return false;
+      }
+      if (type == "IDAT") z.insert(z.end(), png_.begin() + at + 8, png_.begin() + at + 8 + length);
+      at += 12 + length;
+    }
+    if (z.size() < 6 || (z[0] & 0x0F) != 8 || ((z[0] << 8) | z[1]) % 31 != 0) return false;
+    data_ = z;
+    pos_ = 16;  // bits, after the zlib header
+    std::vector<std::uint8_t> raw;
+    if (!Inflate(&raw)) return false;
+    std::size_t end = (pos_ + 7) / 8;
+    if (end + 4 > z.size()) return false;
+    std::uint32_t a = 1, b = 0;
+    for (std::uint8_t c : raw) a = (a + c) % 65521, b = (b + a) % 65521;
+    if (((b << 16) | a) != (std::uint32_t(z[end]) << 24 | z[end + 1] << 16 | z[end + 2] << 8 | z[end + 3]))
+      return false;
+    return Unfilter(raw, *width, *height, pixels);
+  }
+
+ private:
+  std::uint32_t Big32(std::size_t at) const {
+    return std::uint32_t(png_[at]) << 24 | png_[at + 1] << 16 | png_[at + 2] << 8 | png_[at + 3];
+  }
+  int Bit() {
+    if (pos_ / 8 >= data_.size()) throw std::out_of_range("past the end of the stream");
+    int bit = (data_[pos_ / 8] >> (pos_ % 8)) & 1;
+    ++pos_;
+    return bit;
+  }
+  int Bits(int n) {
+    int v = 0;
+    for (int k = 0; k < n; ++k) v |= Bit() << k;
+    return v;
+  }
+  // One symbol of the fixed literal/length code.
+  int Symbol() {
+    int code = 0;
+    for (int length = 1; length <= 9; ++length) {
+      code = (code << 1) | Bit();
+      if (length == 7 && code <= 0x17) return code + 256;
+      if (length == 8 && code >= 0x30 && code <= 0xBF) return code - 0x30;
+      if (length == 8 && code >= 0xC0 && code <= 0xC7) return code - 0xC0 + 280;
+      if (length == 9 && code >= 0x190) return code - 0x190 + 144;
+    }
+    throw std::runtime_error("bad code");
+  }
+  bool Inflate(std::vector<std::uint8_t>* out) try {
+    static const int kLengthBase[] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                                      31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+    static const int kDistanceBase[] = {1,    2,    3,    4,    5,    7,    9,    13,    17,    25,
+                                        33,   49,   65,   97,   129,  193,  257,  385,   513,   769,
+                                        1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+    for (bool last = false; !last;) {
+      last = Bit();
+      int type = Bits(2);
+      if (type == 0) {
+        pos_ = (pos_ + 7) / 8 * 8;
+        int length = Bits(16), complement = Bits(16);
+        if ((length ^ 0xFFFF) != complement) return false;
+        for (int k = 0; k < length; ++k) out->push_back(static_cast<std::uint8_t>(Bits(8)));
+        continue;
+      }
+      if (type != 1) return false;
+      for (int s = Symbol(); s != 256; s = Symbol()) {
+        if (s < 256) {
+          out->push_back(static_cast<std::uint8_t>(s));
+          continue;
+        }
+        if (s > 285) return false;
+        int l = s - 257;
+        int length = kLengthBase[l] + Bits(l >= 8 && l < 28 ? l / 4 - 1 : 0);
+        int d = 0;
+        for (int k = 0; k < 5; ++k) d = (d << 1) | Bit();
+        if (d > 29) return false;
+        int distance = kDistanceBase[d] + Bits(d < 4 ? 0 : d / 2 - 1);
+        if (distance > static_cast<int>(out->size()) || distance > 32768) return false;
+        for (int k = 0; k < length; ++k) out->push_back((*out)[out->size() - distance]);
+      }
+    }
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+  static bool Unfilter(const std::vector<std::uint8_t>& raw, int width, int height, std::vector<std::uint32_t>* pixels) {
+    std::size_t stride = 4 * static_cast<std::size_t>(width);
+    if (raw.size() != height * (stride + 1)) return false;
+    std::vector<std::uint8_t> prior(stride, 0), row(stride);
+    for (int y = 0; y < height; ++y) {
+      const std::uint8_t* in = &raw[y * (stride + 1)];
+      for (std::size_t i = 0; i < stride; ++i) {
+        int a = i >= 4 ? row[i - 4] : 0, b = prior[i], c = i >= 4 ? prior[i - 4] : 0;
+        int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+        int predicted[] = {0, a, b, (a + b) / 2, pa <= pb && pa <= pc ? a : pb <= pc ? b : c};
+        if (in[0] > 4) return false;
+        row[i] = static_cast<std::uint8_t>(in[1 + i] + predicted[in[0]]);
+      }
+      for (int x = 0; x < width; ++x)
+        pixels->push_back(std::uint32_t(row[4 * x + 3]) << 24 | row[4 * x] << 16 | row[4 * x + 1] << 8 | row[4 * x + 2]);
+      prior = row;
+    }
+    return true;
+  }
+  const std::vector<std::uint8_t>& png_;
+  std::vector<std::uint8_t> data_;
+  std::size_t pos_ = 0;
+};
+
 // ---- the .ico file ----------------------------------------------------------------------
 
 unsigned Get16(const std::vector<std::uint8_t>& b, std::size_t at) {
@@ -301,11 +428,14 @@ TEST(Ico, DirectoryDescribesEveryImage) {
     ASSERT_LE(std::size_t(offset) + size, ico.size());
     expected_offset = offset + size;
 
-    if (sizes[i] == 256) {
-      const std::uint8_t signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-      EXPECT_TRUE(std::equal(signature, signature + 8, ico.begin() + offset));
-      EXPECT_EQ(ico[offset + 16 + 2], 1);  // IHDR width 256, big-endian
-      EXPECT_EQ(ico[offset + 20 + 2], 1);
+    if (sizes[i] >= 32) {
+      std::vector<std::uint8_t> png(ico.begin() + offset, ico.begin() + offset + size);
+      int width = 0, height = 0;
+      std::vector<std::uint32_t> pixels;
+      ASSERT_TRUE(PngReader(png).Read(&width, &height, &pixels));
+      EXPECT_EQ(sizes[i], width);
+      EXPECT_EQ(sizes[i], height);
+      EXPECT_TRUE(pixels == pictures[i].pixels);
       continue;
     }
     int n = sizes[i];
@@ -333,6 +463,30 @@ TEST(Ico, RefusesPicturesItCannotHold) {
   Picture short_pixels{16, 16, std::vector<std::uint32_t>(10)};
   EXPECT_THROW(EncodeIco({too_big}), std::invalid_argument);
   EXPECT_THROW(EncodeIco({short_pixels}), std::invalid_argument);
+}
+
+TEST(Png, ReadsBackAsWrittenAndCompresses) {
+  Picture noise{37, 23, {}};
+  std::uint32_t seed = 12345;
+  for (int i = 0; i < 37 * 23; ++i) noise.pixels.push_back(seed = seed * 1103515245u + 12345u);
+  Picture flat{300, 200, std::vector<std::uint32_t>(300 * 200, 0xFF3366CC)};
+  Picture one{1, 1, {0x80FFFFFF}};
+  const struct {
+    const char* name;
+    Picture picture;
+    double mostOfRaw;  // the file against the raw pixels
+  } kCases[] = {{"icon", PaintAppIcon(256), 0.15}, {"flat", flat, 0.01}, {"noise", noise, 1.2}, {"one pixel", one, 100}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::uint8_t> png = EncodePng(c.picture.width, c.picture.height, c.picture.pixels.data());
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;
+    ASSERT_TRUE(PngReader(png).Read(&width, &height, &pixels));
+    EXPECT_EQ(width, c.picture.width);
+    EXPECT_EQ(height, c.picture.height);
+    EXPECT_TRUE(pixels == c.picture.pixels);
+    EXPECT_LE(png.size(), c.mostOfRaw * 4 * c.picture.pixels.size());
+  }
 }
 
 }  // namespace

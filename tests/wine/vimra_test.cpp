@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "resources/Pictures.h"
 #include "tests/driver/Driver.h"
 #include "tests/driver/FakeMessenger.h"
 #include "tests/driver/VimraProgram.h"
@@ -107,6 +108,42 @@ class Vimra : public driver::VimraProgram {
 };
 
 // ---------------------------------------------------------------------------------------------
+TEST(Executable, MainIconLoadsAtEverySizeAsPainted) {
+  HMODULE exe = LoadLibraryExA(driver::BuildPath("app/Vimra.exe").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(nullptr, exe);
+  for (int size : {16, 24, 32, 48, 256}) {
+    SCOPED_TRACE(size);
+    HICON icon = static_cast<HICON>(LoadImageA(exe, MAKEINTRESOURCEA(1), IMAGE_ICON, size, size, 0));
+    ASSERT_NE(nullptr, icon);
+    ICONINFO ii = {};
+    ASSERT_TRUE(GetIconInfo(icon, &ii));
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = size;
+    bi.bmiHeader.biHeight = -size;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size) * size);
+    HDC dc = GetDC(nullptr);
+    EXPECT_EQ(size, GetDIBits(dc, ii.hbmColor, 0, size, pixels.data(), &bi, DIB_RGB_COLORS));
+    ReleaseDC(nullptr, dc);
+    // The opaque pixels are the painted ones, colour for colour.
+    resources::Picture painted = resources::PaintAppIcon(size);
+    int opaque = 0, differing = 0;
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+      if ((painted.pixels[i] >> 24) != 0xFF) continue;
+      ++opaque;
+      if ((pixels[i] & 0xFFFFFF) != (painted.pixels[i] & 0xFFFFFF)) ++differing;
+    }
+    EXPECT_GT(opaque, size * size / 4);
+    EXPECT_EQ(0, differing);
+    DeleteObject(ii.hbmColor);
+    DeleteObject(ii.hbmMask);
+    DestroyIcon(icon);
+  }
+  FreeLibrary(exe);
+}
+
 TEST(Startup, WindowCaptionTrayAndRunState) {
   Vimra vimra;
   HWND main = vimra.Main();

@@ -175,8 +175,6 @@ void Win32Panel::Paint(HDC dc) {
 
 Win32WebBrowser::~Win32WebBrowser() { host_.Destroy(); }
 
-void Win32WebBrowser::Created() { created_ = host_.Create(Hwnd()); }
-
 LRESULT Win32WebBrowser::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_SIZE) host_.Resize();
   if (msg == WM_DESTROY) host_.Destroy();
@@ -184,14 +182,17 @@ LRESULT Win32WebBrowser::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 long Win32WebBrowser::Navigate(const std::u16string& url, const VariantI4& optional) {
-  ContainerWindow();
+  if (!made_ && ContainerWindow()) {
+    made_ = true;
+    created_ = host_.Create(Hwnd());
+  }
   if (FAILED(created_)) return created_;
   VARIANT v;
   VariantInit(&v);
   v.vt = VT_I4;
   v.lVal = optional.value;
-  std::wstring address(url.begin(), url.end());
-  HRESULT hr = host_.Navigate(address.c_str(), &v, &v, &v, &v);
+  static_assert(sizeof(wchar_t) == sizeof(char16_t), "UTF-16 code units");
+  HRESULT hr = host_.Navigate(reinterpret_cast<const wchar_t*>(url.c_str()), &v, &v, &v, &v);
   VariantClear(&v);
   return hr;
 }

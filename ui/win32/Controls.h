@@ -74,16 +74,17 @@ class Win32WebBrowser : public Win32Control<WebBrowser> {
   using Win32Control::Win32Control;
   ~Win32WebBrowser() override;
   // Navigate of the control's IWebBrowser2; the failure code when the control refuses or could
-  // not be made.
+  // not be made. The control is made at the first navigation: until then it would show no page,
+  // and making it loads the browser's libraries, which the start of the program need not wait for.
   long Navigate(const std::u16string& url, const VariantI4& optional) override;
 
  protected:
   const char* WindowClassName() const override { return "VimraWebBrowser"; }
-  void Created() override;
   LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
  private:
   BrowserHost host_;
+  bool made_ = false;
   long created_ = 0;  // the result of making the control
 };
 

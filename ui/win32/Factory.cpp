@@ -1,7 +1,5 @@
 #include "ui/win32/Factory.h"
 
-#include <functional>
-#include <map>
 #include <string>
 
 #include "ui/win32/Bars.h"
@@ -18,30 +16,46 @@ std::unique_ptr<Form> Win32Factory::CreateForm(const LayoutObject& root) {
   return std::make_unique<Win32Form>(ctx_, root);
 }
 
+namespace {
+
+template <class T>
+std::unique_ptr<Component> MakeWidget(const ContextPtr& c) {
+  return std::make_unique<T>(c);
+}
+template <class T>
+std::unique_ptr<Component> MakePlain(const ContextPtr&) {
+  return std::make_unique<T>();
+}
+
+const struct {
+  const char* className;
+  std::unique_ptr<Component> (*make)(const ContextPtr&);
+} kMakers[] = {
+    {"TdxBarManager", MakeWidget<Win32BarManager>},
+    {"TdxBar", MakeWidget<Win32Bar>},
+    {"TdxBarLargeButton", MakeWidget<Win32Item<BarLargeButton>>},
+    {"TdxBarButton", MakeWidget<Win32Item<BarButton>>},
+    {"TdxBarStatic", MakeWidget<Win32Item<BarStatic>>},
+    {"TdxBarControlContainerItem", MakeWidget<Win32Item<BarContainerItem>>},
+    {"TdxBarPopupMenu", MakeWidget<Win32PopupMenu>},
+    {"TcxPageControl", MakeWidget<Win32PageControl>},
+    {"TcxGroupBox", MakeWidget<Win32GroupBox>},
+    {"TcxLabel", MakeWidget<Win32Label>},
+    {"TPanel", MakeWidget<Win32Panel>},
+    {"TWebBrowser", MakeWidget<Win32WebBrowser>},
+    {"TTimer", MakePlain<Win32Timer>},
+    {"TcxImageList", MakePlain<Win32ImageList>},
+    // The look is the program's own: the skin controller has nothing to do.
+    {"TdxSkinController", MakePlain<Component>},
+};
+
+}  // namespace
+
 std::unique_ptr<Component> Win32Factory::Create(const LayoutObject& object) {
   if (!ctx_) ctx_ = std::make_shared<FormContext>();
-  using Make = std::function<std::unique_ptr<Component>(const ContextPtr&)>;
-  static const std::map<std::string, Make> kMakers = {
-      {"TdxBarManager", [](const ContextPtr& c) { return std::make_unique<Win32BarManager>(c); }},
-      {"TdxBar", [](const ContextPtr& c) { return std::make_unique<Win32Bar>(c); }},
-      {"TdxBarLargeButton", [](const ContextPtr& c) { return std::make_unique<Win32Item<BarLargeButton>>(c); }},
-      {"TdxBarButton", [](const ContextPtr& c) { return std::make_unique<Win32Item<BarButton>>(c); }},
-      {"TdxBarStatic", [](const ContextPtr& c) { return std::make_unique<Win32Item<BarStatic>>(c); }},
-      {"TdxBarControlContainerItem",
-       [](const ContextPtr& c) { return std::make_unique<Win32Item<BarContainerItem>>(c); }},
-      {"TdxBarPopupMenu", [](const ContextPtr& c) { return std::make_unique<Win32PopupMenu>(c); }},
-      {"TcxPageControl", [](const ContextPtr& c) { return std::make_unique<Win32PageControl>(c); }},
-      {"TcxGroupBox", [](const ContextPtr& c) { return std::make_unique<Win32GroupBox>(c); }},
-      {"TcxLabel", [](const ContextPtr& c) { return std::make_unique<Win32Label>(c); }},
-      {"TPanel", [](const ContextPtr& c) { return std::make_unique<Win32Panel>(c); }},
-      {"TWebBrowser", [](const ContextPtr& c) { return std::make_unique<Win32WebBrowser>(c); }},
-      {"TTimer", [](const ContextPtr&) { return std::make_unique<Win32Timer>(); }},
-      {"TcxImageList", [](const ContextPtr&) { return std::make_unique<Win32ImageList>(); }},
-      // The look is the program's own: the skin controller has nothing to do.
-      {"TdxSkinController", [](const ContextPtr&) { return std::make_unique<Component>(); }},
-  };
-  auto it = kMakers.find(object.className);
-  return it == kMakers.end() ? nullptr : it->second(ctx_);
+  for (const auto& m : kMakers)
+    if (object.className == m.className) return m.make(ctx_);
+  return nullptr;
 }
 
 }  // namespace ui::win32

@@ -97,32 +97,42 @@ void Win32ImageList::Clear() {
 }
 
 void Win32ImageList::Loaded() {
+  Clear();
   std::string set = Layout() ? Layout()->Identifier("ImageSet") : std::string();
-  std::vector<resources::Picture> pictures;
-  if (set == "isLarge")
-    for (int i = 0; i < resources::kLargePictureCount; ++i) pictures.push_back(resources::PaintLargePicture(i));
-  else if (set == "isSmall")
-    for (int i = 0; i < resources::kSmallPictureCount; ++i) pictures.push_back(resources::PaintSmallPicture(i));
-  Assign(std::move(pictures));
+  int count = 0;
+  paint_ = nullptr;
+  if (set == "isLarge") {
+    paint_ = resources::PaintLargePicture;
+    count = resources::kLargePictureCount;
+  } else if (set == "isSmall") {
+    paint_ = resources::PaintSmallPicture;
+    count = resources::kSmallPictureCount;
+  }
+  pictures_.resize(static_cast<std::size_t>(count));
 }
 
-void Win32ImageList::Assign(std::vector<resources::Picture> pictures) {
-  Clear();
-  pictures_ = std::move(pictures);
-  for (auto& p : pictures_) p = ScalePicture(p, PictureWidth());
-  list_ = ImageList_Create(PictureWidth(), PictureHeight(), ILC_COLOR32, static_cast<int>(pictures_.size()), 4);
-  for (const auto& p : pictures_) {
-    HBITMAP b = PremultipliedBitmap(p);
+const resources::Picture& Win32ImageList::PictureAt(int index) {
+  resources::Picture& p = pictures_[static_cast<std::size_t>(index)];
+  if (p.width == 0) p = ScalePicture(paint_(index), PictureWidth());
+  return p;
+}
+
+HIMAGELIST Win32ImageList::ListHandle() {
+  if (list_) return list_;
+  list_ = ImageList_Create(PictureWidth(), PictureHeight(), ILC_COLOR32, Count(), 4);
+  for (int i = 0; i < Count(); ++i) {
+    HBITMAP b = PremultipliedBitmap(PictureAt(i));
     ImageList_Add(list_, b, nullptr);
     DeleteObject(b);
   }
+  return list_;
 }
 
 Handle Win32ImageList::GetIcon(int index) {
   // Made straight from the pixels (colour with straight alpha and an AND mask), so the icon is
   // the same whatever the version of the common controls.
   if (index < 0 || index >= Count()) return 0;
-  const resources::Picture& p = pictures_[static_cast<std::size_t>(index)];
+  const resources::Picture& p = PictureAt(index);
   std::uint32_t* bits = nullptr;
   HBITMAP color = MakeDib(p.width, p.height, &bits);
   if (!color) return 0;
@@ -154,7 +164,7 @@ HBITMAP Win32ImageList::Bitmap(int index, int size, bool enabled) {
   auto key = std::make_tuple(index, size, enabled);
   auto it = bitmaps_.find(key);
   if (it != bitmaps_.end()) return it->second;
-  resources::Picture p = ScalePicture(pictures_[static_cast<std::size_t>(index)], size);
+  resources::Picture p = ScalePicture(PictureAt(index), size);
   if (!enabled) p = GreyPicture(p);
   HBITMAP b = PremultipliedBitmap(p);
   bitmaps_[key] = b;

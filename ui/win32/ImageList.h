@@ -1,5 +1,6 @@
 // The image lists: the program's painted pictures (large 32x32 or small 24x24 set) as an
 // HIMAGELIST, as icons, and drawn by the program's own widgets at any size, enabled or greyed.
+// A picture is painted the first time it is asked for: the start shows only a few of them.
 #pragma once
 
 #include "ui/win32/Window.h"  // first: <windows.h> without its MessageBox macro
@@ -17,15 +18,14 @@ namespace ui::win32 {
 class Win32ImageList : public ImageList {
  public:
   ~Win32ImageList() override;
-  // Paints the set named by the layout's ImageSet (isLarge or isSmall).
+  // Takes the set named by the layout's ImageSet (isLarge or isSmall).
   void Loaded() override;
-  // Fills the list with these pictures (all of the list's picture size).
-  void Assign(std::vector<resources::Picture> pictures);
 
   int Count() const override { return static_cast<int>(pictures_.size()); }
   Handle GetIcon(int index) override;
   void ReleaseIcon(Handle icon) override;
-  HIMAGELIST ListHandle() const { return list_; }
+  // The HIMAGELIST of all pictures, made on first demand.
+  HIMAGELIST ListHandle();
 
   // Draws picture `index` at (x, y) scaled to size x size; greyed when not enabled. Nothing for a
   // picture that does not exist.
@@ -35,7 +35,10 @@ class Win32ImageList : public ImageList {
 
  private:
   void Clear();
-  std::vector<resources::Picture> pictures_;
+  // Picture `index` at the list's size, painted on first demand (index must be valid).
+  const resources::Picture& PictureAt(int index);
+  resources::Picture (*paint_)(int) = nullptr;
+  std::vector<resources::Picture> pictures_;  // width 0 until painted
   HIMAGELIST list_ = nullptr;
   std::map<std::tuple<int, int, bool>, HBITMAP> bitmaps_;
 };

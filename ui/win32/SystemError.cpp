@@ -19,7 +19,7 @@ std::string SystemErrorText(long code) {
   if (text) ::LocalFree(text);
   if (out.empty()) {
     char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "Error 0x%08lX", static_cast<unsigned long>(code));
+    wsprintfA(buffer, "Error 0x%08lX", static_cast<unsigned long>(code));
     out = buffer;
   }
   return out;

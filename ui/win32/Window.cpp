@@ -73,23 +73,16 @@ HWND ParentWindowOf(const Component& c) {
   return nullptr;
 }
 
-std::wstring Wide(const std::string& text) {
-  if (text.empty()) return std::wstring();
-  int n = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring out(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &out[0], n);
-  return out;
-}
-
 SIZE TextSize(HFONT font, const std::string& text) {
-  HDC dc = GetDC(nullptr);
+  // One memory DC of the screen's kind serves every measure (the layout of the bars measures
+  // their captions at every change); a window DC would be fetched and released each time.
+  static HDC dc = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(dc, font ? static_cast<HGDIOBJ>(font) : GetStockObject(DEFAULT_GUI_FONT));
   RECT r = {0, 0, 0, 0};
   TEXTMETRICA tm = {};
   GetTextMetricsA(dc, &tm);
   if (!text.empty()) DrawTextA(dc, text.c_str(), -1, &r, DT_CALCRECT | DT_SINGLELINE);
   SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
   return SIZE{r.right - r.left, static_cast<LONG>(tm.tmHeight)};
 }
 

@@ -75,9 +75,6 @@ T FromHandle(Handle h) {
   return reinterpret_cast<T>(h);
 }
 
-// Code page 936 text as UTF-16.
-std::wstring Wide(const std::string& text);
-
 // The size of single-line text in a font (with "&" prefixes processed).
 SIZE TextSize(HFONT font, const std::string& text);
 
