@@ -385,7 +385,9 @@ void TfrmMain::tmrRunTimer(Component*) {
   ui::Form& form = Form();
   if (cxpgcntrlMain->ActivePageIndex() == -1) {
     cxgrpbxMain->SetVisible(true);
-    sys_.GetSystemMenu(form.WindowHandle(), true);
+    // Reverting makes the window menu anew; one that is already the default is left as it is.
+    if (!systemMenuDefault_) sys_.GetSystemMenu(form.WindowHandle(), true);
+    systemMenuDefault_ = true;
     form.SetWidth(kIdleWidth);
     form.SetHeight(kIdleHeight);
     if (!shownByUser) form.Hide();
@@ -393,6 +395,7 @@ void TfrmMain::tmrRunTimer(Component*) {
     cxgrpbxMain->SetVisible(false);
     sys_.EnableMenuItem(sys_.GetSystemMenu(form.WindowHandle(), false), winapi::kSC_CLOSE,
                         winapi::kMF_BYCOMMAND | winapi::kMF_GRAYED);
+    systemMenuDefault_ = false;
     ui::TabSheet* active = cxpgcntrlMain->ActivePage();
     Handle chat = static_cast<Handle>(active->Tag);
     const bool exists = sys_.IsWindow(chat);

@@ -138,6 +138,7 @@ class TfrmMain : public TfrmBaseToolbar {
   std::uint64_t leaveDeadline_ = 0;
   bool trayRemoved_ = false;
   std::atomic<int> chatsLeft_{0};  // chats the last giving back had to leave in our pages
+  bool systemMenuDefault_ = false;  // the window menu has been reverted and not changed since
 };
 
 // Built-in texts and addresses of the main form.

@@ -245,6 +245,21 @@ TEST_F(Capture, LastTabFreedRestoresTheIdleWindow) {
   }
 }
 
+TEST_F(Capture, WindowMenuIsRevertedOnlyAfterItWasGreyed) {
+  f.sys.foreground = FakeForm::kHandle;
+  for (int i = 0; i < 3; ++i) f.Tick();
+  EXPECT_EQ(1, f.sys.Count("RevertSystemMenu"));  // at the first window update only
+  Handle a = f.sys.AddChat("A");
+  f.Foreground(a);
+  f.sys.foreground = FakeForm::kHandle;
+  f.Tick();
+  EXPECT_TRUE(f.sys.closeGreyed);
+  f.sys.Destroy(a);
+  for (int i = 0; i < 4; ++i) f.Tick();  // frees the tab, then idle updates
+  EXPECT_FALSE(f.sys.closeGreyed);
+  EXPECT_EQ(2, f.sys.Count("RevertSystemMenu"));
+}
+
 TEST_F(Capture, ReusedHandleIsTakenForItsTab) {
   Handle a = f.sys.AddChat("A");
   Handle b = f.sys.AddChat("B");

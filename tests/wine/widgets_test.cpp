@@ -245,6 +245,20 @@ TEST_F(Widgets, FormWindowHasTheLayoutsFrameAndSizeAndIsCentredOnlyAtItsFirstSho
   GetWindowRect(hwnd_, &r);
   EXPECT_EQ(500, r.bottom - r.top);
   EXPECT_EQ(10, r.left);
+
+  // A size the window already has moves nothing (the capture sets it at every tick).
+  int moves = 0;
+  form_->OnMessage = [&moves](unsigned msg, std::uintptr_t, std::intptr_t, std::intptr_t&) {
+    if (msg == WM_WINDOWPOSCHANGING) ++moves;
+    return false;
+  };
+  form_->SetWidth(700);
+  form_->SetHeight(500);
+  EXPECT_EQ(0, moves);
+  form_->SetWidth(720);
+  EXPECT_EQ(1, moves);
+  EXPECT_EQ(720, form_->Width());
+  form_->OnMessage = nullptr;
 }
 
 TEST_F(Widgets, DocksAndPageControlShareTheClientAreaWithTheUsagePanelOnTop) {

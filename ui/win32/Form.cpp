@@ -133,8 +133,25 @@ int Win32Form::Height() const {
   return r.bottom - r.top;
 }
 
-void Win32Form::SetWidth(int w) { Resize(w, Height()); }
-void Win32Form::SetHeight(int h) { Resize(Width(), h); }
+// The capture sets the size at every tick; a size that the window already has moves nothing
+// (no window position messages, no layout, no painting).
+void Win32Form::SetWidth(int w) {
+  RECT r = OuterRect();
+  if (r.right - r.left == w) {
+    width_ = w;
+    return;
+  }
+  Resize(w, r.bottom - r.top);
+}
+
+void Win32Form::SetHeight(int h) {
+  RECT r = OuterRect();
+  if (r.bottom - r.top == h) {
+    height_ = h;
+    return;
+  }
+  Resize(r.right - r.left, h);
+}
 
 void Win32Form::CentreOnDesktop() {
   int left = std::max(0, (GetSystemMetrics(SM_CXSCREEN) - Width()) / 2);
