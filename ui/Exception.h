@@ -11,7 +11,8 @@ class Exception : public std::runtime_error {
   explicit Exception(const std::string& message) : std::runtime_error(message) {}
 };
 
-// Formats like the C library's snprintf into a std::string ("%s" and friends).
+// Formats like the C library's snprintf into a std::string ("%s" and friends). On Windows it is
+// the C runtime's own formatter (msvcrt), which knows no C99 length modifiers such as %zu.
 std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
 }  // namespace ui
