@@ -3,12 +3,15 @@
 #ifdef _WIN32
 #include <process.h>
 #else
+#include <system_error>
 #include <thread>
 #endif
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <memory>
-#include <system_error>
+#include <stdexcept>
 #include <utility>
 
 #include "online/Version.h"
@@ -23,7 +26,7 @@ const char kNewerText[] = "程序有新版本，请自行下载！";
 const char kUpToDateText[] = "程序已是最新版本！";
 const char kErrorText[] = "版本检测错误，请自行访问网站查看！";
 
-// Runs job on a new thread that nothing waits for. Throws std::system_error if there is none.
+// Runs job on a new thread that nothing waits for; throws if there is none.
 #ifdef _WIN32
 // A thread of the C runtime's own: std::thread would bring the POSIX thread layer of the MinGW
 // runtime (some 30 KB) into the executable for this one detached thread.
@@ -36,7 +39,7 @@ void StartDetached(std::function<void()> job) {
   auto owned = std::make_unique<std::function<void()>>(std::move(job));
   // The runtime closes the thread's handle itself when the thread ends.
   if (_beginthread(RunJob, 0, owned.get()) == static_cast<std::uintptr_t>(-1))
-    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    throw std::runtime_error(std::strerror(EAGAIN));  // what std::thread says (std::system_error is 8 KB)
   owned.release();  // the thread's now
 }
 #else
@@ -80,7 +83,7 @@ namespace detail {
 void LaunchOrThrow(const std::function<void()>& launch) {
   try {
     launch();
-  } catch (const std::system_error& e) {
+  } catch (const std::exception& e) {
     throw ui::Exception(ui::Format("Thread creation error: %s", e.what()));
   }
 }

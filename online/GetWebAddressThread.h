@@ -39,7 +39,8 @@ class TGetWebAddressThread {
 };
 
 namespace detail {
-// Calls launch(); a std::system_error it throws becomes ui::Exception("Thread creation error: %s").
+// Calls launch(); an error it throws (std::thread's std::system_error) becomes
+// ui::Exception("Thread creation error: %s").
 void LaunchOrThrow(const std::function<void()>& launch);
 }  // namespace detail
 

@@ -7,7 +7,7 @@
 namespace resources {
 namespace {
 
-constexpr int kLeastPngIconSize = 32;
+constexpr int kLeastPngIconSize = 16;
 
 void Put16(std::vector<std::uint8_t>& out, std::uint32_t v) {
   out.push_back(static_cast<std::uint8_t>(v));
@@ -54,8 +54,8 @@ std::vector<std::uint8_t> EncodeIco(const std::vector<Picture>& pictures) {
     if (p.width < 1 || p.width > 256 || p.height < 1 || p.height > 256 ||
         p.pixels.size() != static_cast<std::size_t>(p.width) * p.height)
       throw std::invalid_argument("icon pictures must be 1..256 pixels wide and high");
-    // Windows (Vista and later) reads PNG images in icons; the smallest sizes stay bitmaps, which
-    // every reader of icons knows.
+    // Windows (Vista and later) reads PNG images in icons, at every size; pictures below the
+    // sizes the system asks for stay bitmaps.
     images.push_back(p.width >= kLeastPngIconSize ? EncodePng(p.width, p.height, p.pixels.data())
                                                   : BitmapEntry(p));
   }

@@ -46,8 +46,8 @@ Picture PaintSmallPicture(int index);
 // scaled from the nearest design).
 Picture PaintAppIcon(int size);
 
-// An .ico file holding the given square pictures, smallest first as given: 32-bit bitmaps
-// with an AND mask below 32x32, PNG from 32x32 up. Pictures larger than 256 are not allowed.
+// An .ico file holding the given square pictures, smallest first as given: PNG from 16x16 up,
+// 32-bit bitmaps with an AND mask below that. Pictures larger than 256 are not allowed.
 std::vector<std::uint8_t> EncodeIco(const std::vector<Picture>& pictures);
 
 }  // namespace resources

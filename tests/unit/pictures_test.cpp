@@ -406,17 +406,17 @@ std::uint32_t Get32(const std::vector<std::uint8_t>& b, std::size_t at) {
 }
 
 TEST(Ico, DirectoryDescribesEveryImage) {
-  const int sizes[] = {16, 24, 32, 48, 256};
+  const int sizes[] = {8, 16, 24, 32, 48, 256};  // 8: below the PNG sizes
   std::vector<Picture> pictures;
   for (int s : sizes) pictures.push_back(PaintAppIcon(s));
   std::vector<std::uint8_t> ico = EncodeIco(pictures);
 
-  ASSERT_GE(ico.size(), 6u + 16 * 5);
+  ASSERT_GE(ico.size(), 6u + 16 * 6);
   EXPECT_EQ(Get16(ico, 0), 0u);
   EXPECT_EQ(Get16(ico, 2), 1u);
-  ASSERT_EQ(Get16(ico, 4), 5u);
-  std::size_t expected_offset = 6 + 16 * 5;
-  for (int i = 0; i < 5; ++i) {
+  ASSERT_EQ(Get16(ico, 4), 6u);
+  std::size_t expected_offset = 6 + 16 * 6;
+  for (int i = 0; i < 6; ++i) {
     SCOPED_TRACE(sizes[i]);
     std::size_t e = 6 + 16 * i;
     EXPECT_EQ(ico[e], sizes[i] & 0xFF);
@@ -428,7 +428,7 @@ TEST(Ico, DirectoryDescribesEveryImage) {
     ASSERT_LE(std::size_t(offset) + size, ico.size());
     expected_offset = offset + size;
 
-    if (sizes[i] >= 32) {
+    if (sizes[i] >= 16) {
       std::vector<std::uint8_t> png(ico.begin() + offset, ico.begin() + offset + size);
       int width = 0, height = 0;
       std::vector<std::uint32_t> pixels;

@@ -73,6 +73,15 @@ HWND ParentWindowOf(const Component& c) {
   return nullptr;
 }
 
+WideText Wide(const std::string& text) {
+  WideText out;
+  if (text.empty()) return out;
+  int n = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  out.units_.assign(static_cast<std::size_t>(n) + 1, L'\0');
+  MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out.units_.data(), n);
+  return out;
+}
+
 SIZE TextSize(HFONT font, const std::string& text) {
   // One memory DC of the screen's kind serves every measure (the layout of the bars measures
   // their captions at every change); a window DC would be fetched and released each time.

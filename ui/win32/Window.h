@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ui/Components.h"
 
@@ -74,6 +75,19 @@ template <class T>
 T FromHandle(Handle h) {
   return reinterpret_cast<T>(h);
 }
+
+// Code page 936 text as UTF-16, for the wide interfaces (c_str() is NUL-terminated). Not a
+// std::wstring: that would bring the runtime's whole wide string class into the executable.
+class WideText {
+ public:
+  const wchar_t* c_str() const { return units_.data(); }
+  std::size_t size() const { return units_.size() - 1; }
+
+ private:
+  friend WideText Wide(const std::string& text);
+  std::vector<wchar_t> units_{L'\0'};
+};
+WideText Wide(const std::string& text);
 
 // The size of single-line text in a font (with "&" prefixes processed).
 SIZE TextSize(HFONT font, const std::string& text);
