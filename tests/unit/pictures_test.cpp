@@ -272,8 +272,9 @@ TEST(Pictures, IconSizesShareOneDesign) {
 
 // ---- PNG ----------------------------------------------------------------------------------
 
-// Reads back what EncodePng writes: the chunks, the zlib stream (stored and fixed-code blocks),
-// its checksum and the row filters. Returns the pixels as 0xAARRGGBB, or nothing on any fault.
+// Reads back what EncodePng writes: the chunks, the zlib stream (stored blocks, blocks with the
+// fixed codes and with codes of their own), its checksum and the row filters. Returns the pixels
+// as 0xAARRGGBB, or nothing on any fault.
 class PngReader {
  public:
   explicit PngReader(const std::vector<std::uint8_t>& png) : png_(png) {}
@@ -323,15 +324,26 @@ class PngReader {
     for (int k = 0; k < n; ++k) v |= Bit() << k;
     return v;
   }
-  // One symbol of the fixed literal/length code.
-  int Symbol() {
-    int code = 0;
-    for (int length = 1; length <= 9; ++length) {
-      code = (code << 1) | Bit();
-      if (length == 7 && code <= 0x17) return code + 256;
-      if (length == 8 && code >= 0x30 && code <= 0xBF) return code - 0x30;
-      if (length == 8 && code >= 0xC0 && code <= 0xC7) return code - 0xC0 + 280;
-      if (length == 9 && code >= 0x190) return code - 0x190 + 144;
+  // A canonical Huffman code read bit by bit (counts of codes per length, symbols in code order).
+  struct Huffman {
+    explicit Huffman(const std::vector<int>& lengths) : count(16, 0) {
+      for (int l : lengths) ++count[l];
+      count[0] = 0;
+      for (int l = 1; l < 16; ++l)
+        for (std::size_t s = 0; s < lengths.size(); ++s)
+          if (lengths[s] == l) symbol.push_back(static_cast<int>(s));
+    }
+    std::vector<int> count, symbol;
+  };
+  int Decode(const Huffman& h) {
+    int code = 0, first = 0, index = 0;
+    for (int length = 1; length < 16; ++length) {
+      code |= Bit();
+      int n = h.count[length];
+      if (code - n < first) return h.symbol[index + (code - first)];
+      index += n;
+      first = (first + n) << 1;
+      code <<= 1;
     }
     throw std::runtime_error("bad code");
   }
@@ -341,6 +353,7 @@ class PngReader {
     static const int kDistanceBase[] = {1,    2,    3,    4,    5,    7,    9,    13,    17,    25,
                                         33,   49,   65,   97,   129,  193,  257,  385,   513,   769,
                                         1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+    static const int kOrder[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
     for (bool last = false; !last;) {
       last = Bit();
       int type = Bits(2);
@@ -351,8 +364,35 @@ class PngReader {
         for (int k = 0; k < length; ++k) out->push_back(static_cast<std::uint8_t>(Bits(8)));
         continue;
       }
-      if (type != 1) return false;
-      for (int s = Symbol(); s != 256; s = Symbol()) {
+      std::vector<int> litLengths, distLengths;
+      if (type == 1) {
+        for (int s = 0; s < 288; ++s) litLengths.push_back(s < 144 ? 8 : s < 256 ? 9 : s < 280 ? 7 : 8);
+        distLengths.assign(30, 5);
+      } else if (type == 2) {
+        std::size_t hlit = Bits(5) + 257, hdist = Bits(5) + 1, hclen = Bits(4) + 4;
+        std::vector<int> cl(19, 0);
+        for (std::size_t k = 0; k < hclen; ++k) cl[kOrder[k]] = Bits(3);
+        Huffman clCode(cl);
+        std::vector<int> lengths;
+        while (lengths.size() < hlit + hdist) {
+          int s = Decode(clCode);
+          if (s < 16) {
+            lengths.push_back(s);
+          } else if (s == 16) {
+            if (lengths.empty()) return false;
+            lengths.insert(lengths.end(), 3 + Bits(2), lengths.back());
+          } else {
+            lengths.insert(lengths.end(), s == 17 ? 3 + Bits(3) : 11 + Bits(7), 0);
+          }
+        }
+        if (lengths.size() != hlit + hdist) return false;
+        litLengths.assign(lengths.begin(), lengths.begin() + hlit);
+        distLengths.assign(lengths.begin() + hlit, lengths.end());
+      } else {
+        return false;
+      }
+      Huffman lit(litLengths), dist(distLengths);
+      for (int s = Decode(lit); s != 256; s = Decode(lit)) {
         if (s < 256) {
           out->push_back(static_cast<std::uint8_t>(s));
           continue;
@@ -360,8 +400,7 @@ class PngReader {
         if (s > 285) return false;
         int l = s - 257;
         int length = kLengthBase[l] + Bits(l >= 8 && l < 28 ? l / 4 - 1 : 0);
-        int d = 0;
-        for (int k = 0; k < 5; ++k) d = (d << 1) | Bit();
+        int d = Decode(dist);
         if (d > 29) return false;
         int distance = kDistanceBase[d] + Bits(d < 4 ? 0 : d / 2 - 1);
         if (distance > static_cast<int>(out->size()) || distance > 32768) return false;
