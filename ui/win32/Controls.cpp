@@ -181,6 +181,12 @@ LRESULT Win32WebBrowser::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
   return Win32Control<WebBrowser>::HandleMessage(msg, wp, lp);
 }
 
+void Win32WebBrowser::Paint(HDC dc) {
+  RECT r;
+  GetClientRect(Hwnd(), &r);
+  FillRect(dc, &r, GetSysColorBrush(COLOR_WINDOW));
+}
+
 long Win32WebBrowser::Navigate(const std::u16string& url, const VariantI4& optional) {
   if (!made_ && ContainerWindow()) {
     made_ = true;

@@ -81,6 +81,8 @@ class Win32WebBrowser : public Win32Control<WebBrowser> {
  protected:
   const char* WindowClassName() const override { return "VimraWebBrowser"; }
   LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+  // Until the control is made, its place shows what the control shows without a page: white.
+  void Paint(HDC dc) override;
 
  private:
   BrowserHost host_;
