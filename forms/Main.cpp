@@ -181,8 +181,8 @@ bool TfrmMain::OnFormMessage(unsigned message, std::uintptr_t wParam, std::intpt
       // Windows ends the session: leave as Exit does, and do the clean-up now, since the
       // process may not get to run again once this message is answered.
       ui::Guarded([&] {
-        ReleaseChatWindows(kShortWaitMs);
         RemoveTrayIcon();
+        ReleaseChatWindows(kShortWaitMs);
         mayClose = true;
         Form().Close();
       });
@@ -253,13 +253,13 @@ void TfrmMain::ReAddTrayIcon() {
 }
 
 void TfrmMain::FormDestroy(Component*) {
+  RemoveTrayIcon();
   // After Exit the waiting is over: one last try. Any other way out gets the short bound.
   ReleaseChatWindows(leaving_ ? 0 : kShortWaitMs);
-  RemoveTrayIcon();
   // A chat whose messenger still does not answer goes down with our page whatever we do, and
   // destroying our windows one by one would wait on that messenger without bound: the process
-  // ends here at once instead.
-  if (chatsLeft_ > 0) sys_.EndProcess(0);
+  // ends here at once instead. So it does while another thread's release may still be running.
+  if (chatsLeft_ != 0) sys_.EndProcess(0);
 }
 
 void TfrmMain::RemoveTrayIcon() {
@@ -271,7 +271,15 @@ void TfrmMain::RemoveTrayIcon() {
 void TfrmMain::ReleaseChatWindows(unsigned boundMs) {
   const std::uint64_t deadline = sys_.TickCount() + boundMs;
   // A tick that runs on the GUI thread while another thread gets here is let finish first.
-  if (!releaseGuard_.BeginLastRelease(std::chrono::milliseconds(std::max(boundMs, kShortWaitMs)))) return;
+  switch (releaseGuard_.BeginLastRelease(std::chrono::milliseconds(std::max(boundMs, kShortWaitMs)))) {
+    case ReleaseGuard::Claim::kFirst:
+      break;
+    case ReleaseGuard::Claim::kDone:
+      return;
+    case ReleaseGuard::Claim::kBusy:
+      chatsLeft_ = -1;  // not known: our pages may still hold chats
+      return;
+  }
   int left = GiveBackAnswering();
   while (left > 0 && sys_.TickCount() < deadline) {
     sys_.Wait(kRetryMs);
@@ -282,8 +290,8 @@ void TfrmMain::ReleaseChatWindows(unsigned boundMs) {
 }
 
 // Gives back every captured chat that still sits in one of our pages and whose messenger answers
-// now; returns how many stay in our pages because theirs does not. Never waits on a messenger
-// that does not answer.
+// now; returns how many stay in our pages (their messenger does not answer, or the system refused
+// to take them out). Never waits on a messenger that does not answer.
 int TfrmMain::GiveBackAnswering() {
   if (!cxpgcntrlMain) return 0;
   int left = 0;
@@ -293,11 +301,7 @@ int TfrmMain::GiveBackAnswering() {
     if (chat == 0 || !sys_.IsWindow(chat)) continue;
     // Only a window that still sits in our page is ours to give back (a handle may be reused).
     if (sys_.GetAncestorParent(chat) != page->WindowHandle()) continue;
-    if (!sys_.Answers(chat)) {
-      ++left;
-      continue;
-    }
-    sys_.ReleaseToDesktop(chat);
+    if (!sys_.Answers(chat) || !sys_.ReleaseToDesktop(chat)) ++left;
   }
   return left;
 }
@@ -325,6 +329,14 @@ bool TfrmMain::Leave() {
 void TfrmMain::tmrRunTimer(Component*) {
   ReleaseGuard::Tick tick(releaseGuard_);
   if (!tick) return;  // the chats are being given back: nothing is captured or fitted any more
+  // While a tick waits on a messenger, messages other threads send us are handled (a tray click
+  // among them, which may open the menu and run the timer inside it): no tick runs inside another.
+  if (ticking_) return;
+  struct TickMark {
+    bool& on;
+    explicit TickMark(bool& b) : on(b) { on = true; }
+    ~TickMark() { on = false; }
+  } mark(ticking_);
   if (leaving_) {
     if (GiveBackAnswering() == 0 || sys_.TickCount() >= leaveDeadline_) Form().Close();
     return;
@@ -379,6 +391,9 @@ void TfrmMain::tmrRunTimer(Component*) {
       if (refused_.size() >= kRefusedKept) refused_.erase(refused_.begin());
       refused_.push_back(h);
     }
+    // Exit may have been chosen while SetParent waited on the messenger: the window stays hidden
+    // and the next tick gives this chat back with the others.
+    if (leaving_) return;
   }
 
   // Window update.
@@ -484,6 +499,7 @@ void TfrmMain::dxbrbtnShowMainWindowClick(Component* Sender) {
 void TfrmMain::FormCloseQuery(Component*, bool& CanClose) {
   CanClose = mayClose;
   shownByUser = false;
+  if (mayClose) RemoveTrayIcon();  // Exit: the icon goes first, whatever hiding the window costs
   Form().Hide();
   if (CanClose) CanClose = Leave();
 }

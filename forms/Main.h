@@ -139,6 +139,7 @@ class TfrmMain : public TfrmBaseToolbar {
   bool trayRemoved_ = false;
   std::atomic<int> chatsLeft_{0};  // chats the last giving back had to leave in our pages
   bool systemMenuDefault_ = false;  // the window menu has been reverted and not changed since
+  bool ticking_ = false;  // a tick runs on this thread (a message handled while it waits may start another)
 };
 
 // Built-in texts and addresses of the main form.

@@ -28,16 +28,20 @@ class ReleaseGuard {
     bool held_;
   };
 
+  enum class Claim {
+    kFirst,  // this caller gives the chats back, holding the guard until EndLastRelease
+    kDone,   // another caller has given them back
+    kBusy,   // a tick or another caller's release still ran after the wait: nothing is known
+  };
   // Stops every later tick, then waits up to `wait` for a tick that runs on another thread (or a
-  // last release that another caller began) to end. True for the first caller only, which then
-  // holds the guard until EndLastRelease.
-  bool BeginLastRelease(std::chrono::milliseconds wait) {
+  // last release that another caller began) to end.
+  Claim BeginLastRelease(std::chrono::milliseconds wait) {
     stopped_ = true;
     const bool first = !claimed_.exchange(true);
-    if (!mutex_.try_lock_for(wait)) return false;
-    if (first) return true;
+    if (!mutex_.try_lock_for(wait)) return Claim::kBusy;
+    if (first) return Claim::kFirst;
     mutex_.unlock();
-    return false;
+    return Claim::kDone;
   }
   void EndLastRelease() { mutex_.unlock(); }
 

@@ -60,8 +60,10 @@ class SystemCalls {
   virtual bool GetWindowRect(Handle window, ui::Rect* rect) = 0;  // outer rectangle, screen
   virtual Handle GetAncestorParent(Handle window) = 0;              // GetAncestor(GA_PARENT)
   virtual Handle SetParent(Handle child, Handle newParent) = 0;
-  // Moves and sizes a window of another thread without waiting for that thread: the request is
-  // queued to it (SWP_ASYNCWINDOWPOS); the Z order stays and nothing is activated.
+  // Moves and sizes a window of another thread (SWP_ASYNCWINDOWPOS); the Z order stays and nothing
+  // is activated. The request is queued to that thread only while the two threads have input
+  // queues of their own; a chat inside our page shares ours, and then the call waits for its
+  // thread like any move: ask Answers first.
   virtual void MoveWindowAsync(Handle window, int x, int y, int width, int height) = 0;
   virtual Handle GetSystemMenu(Handle window, bool revert) = 0;
   virtual int EnableMenuItem(Handle menu, unsigned item, unsigned flags) = 0;
@@ -72,7 +74,8 @@ class SystemCalls {
   // hidden as it was, its size kept, where the user can see it: where it is now on the screen, or
   // where our main window's restored place puts it while that window is minimised, and moved
   // inside the work area of the nearest monitor when that place is not wholly on the screens.
-  virtual void ReleaseToDesktop(Handle window) = 0;
+  // False when the system refused to take it out of our page.
+  virtual bool ReleaseToDesktop(Handle window) = 0;
   virtual bool GetCursorPos(ui::Point* point) = 0;
   virtual bool SetForegroundWindow(Handle window) = 0;
   virtual int MessageBoxA(Handle owner, const std::string& text, const std::string& caption, int flags) = 0;

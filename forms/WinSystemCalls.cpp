@@ -122,7 +122,7 @@ void WinSystemCalls::SendCloseCommand(Handle window) {
                         &result);
 }
 
-void WinSystemCalls::ReleaseToDesktop(Handle window) {
+bool WinSystemCalls::ReleaseToDesktop(Handle window) {
   HWND h = W(window);
   RECT r{};
   ::GetWindowRect(h, &r);  // screen coordinates, where the user sees it now
@@ -133,9 +133,10 @@ void WinSystemCalls::ReleaseToDesktop(Handle window) {
   HWND main = ::GetAncestor(h, GA_ROOT);
   if (main && main != h && ::IsIconic(main)) PlaceInRestoredMain(h, main, monitors, &place);
   place = PlaceOnScreen(place, monitors);
-  ::SetParent(h, nullptr);
+  if (!::SetParent(h, nullptr)) return false;
   // No SWP_SHOWWINDOW: a window its messenger has hidden stays hidden.
   ::SetWindowPos(h, HWND_TOP, place.left, place.top, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+  return true;
 }
 
 bool WinSystemCalls::GetCursorPos(ui::Point* point) {
@@ -214,7 +215,10 @@ bool WinSystemCalls::Answers(Handle window) {
   // the first seconds of a hang only the bounded probe tells.
   if (!::IsWindow(h) || ::IsHungAppWindow(h)) return false;
   DWORD_PTR result = 0;
-  return ::SendMessageTimeoutA(h, WM_NULL, 0, 0, SMTO_NORMAL | SMTO_ABORTIFHUNG, kAnswerProbeMs, &result) != 0;
+  // SMTO_BLOCK: no message another thread sends us (a tray click, the end of the session) is
+  // handled in the middle of a tick; a messenger sending to us just then counts as not
+  // answering, and a later tick asks again.
+  return ::SendMessageTimeoutA(h, WM_NULL, 0, 0, SMTO_BLOCK | SMTO_ABORTIFHUNG, kAnswerProbeMs, &result) != 0;
 }
 
 std::uint64_t WinSystemCalls::TickCount() { return ::GetTickCount64(); }

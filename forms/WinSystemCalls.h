@@ -19,7 +19,7 @@ class WinSystemCalls : public SystemCalls {
   Handle GetSystemMenu(Handle window, bool revert) override;
   int EnableMenuItem(Handle menu, unsigned item, unsigned flags) override;
   void SendCloseCommand(Handle window) override;
-  void ReleaseToDesktop(Handle window) override;
+  bool ReleaseToDesktop(Handle window) override;
   bool GetCursorPos(ui::Point* point) override;
   bool SetForegroundWindow(Handle window) override;
   int MessageBoxA(Handle owner, const std::string& text, const std::string& caption, int flags) override;

@@ -67,7 +67,10 @@ class FakeForm : public ui::Form {
     visible = true;
     ++raised;
   }
-  void Hide() override { visible = false; }
+  void Hide() override {
+    visible = false;
+    if (onHide) onHide();
+  }
   void Restore() override { minimized = false; }
   Handle WindowHandle() override { return kHandle; }
   void Minimize() override { minimized = true; }
@@ -78,6 +81,7 @@ class FakeForm : public ui::Form {
   bool visible = false;
   bool minimized = false;
   int raised = 0;
+  std::function<void()> onHide;  // runs when the window is hidden
   bool closed = false;
 
  protected:
@@ -277,6 +281,11 @@ class FakeSystem : public winapi::SystemCalls {
   Handle GetAncestorParent(Handle h) override { return IsWindow(h) ? windows[h].parent : 0; }
   Handle SetParent(Handle child, Handle parent) override {
     calls.push_back({"SetParent", child, parent});
+    if (whileSetParentWaits) {
+      std::function<void()> sent = std::move(whileSetParentWaits);
+      whileSetParentWaits = nullptr;
+      sent();
+    }
     if (!IsWindow(child) || windows[child].refusesParent) return 0;
     Handle old = windows[child].parent;
     windows[child].parent = parent;
@@ -308,9 +317,11 @@ class FakeSystem : public winapi::SystemCalls {
     calls.push_back({"SendCloseCommand", h});
     if (closeDestroys) Destroy(h);
   }
-  void ReleaseToDesktop(Handle h) override {
+  bool ReleaseToDesktop(Handle h) override {
     calls.push_back({"ReleaseToDesktop", h});
-    if (IsWindow(h)) windows[h].parent = 0;
+    if (!IsWindow(h) || releaseRefused.count(h)) return false;
+    windows[h].parent = 0;
+    return true;
   }
   bool GetCursorPos(ui::Point* p) override {
     calls.push_back({"GetCursorPos"});
@@ -414,8 +425,12 @@ class FakeSystem : public winapi::SystemCalls {
   std::vector<std::string> registry;
   std::map<std::string, std::string> values;
   std::set<Handle> hung;         // windows whose messenger does not answer
+  std::set<Handle> releaseRefused;  // windows the system will not take out of our page
   std::uint64_t now = 1000;      // the clock, in milliseconds; moved by Wait and by the tests
   std::function<void()> onWait;  // runs after each Wait
+  // Runs once, inside the next SetParent, as a message another thread sends us while the call
+  // waits on the messenger.
+  std::function<void()> whileSetParentWaits;
 
  private:
   int Read(Handle h, char* buf, int max, bool cls) {

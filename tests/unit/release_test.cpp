@@ -113,6 +113,50 @@ TEST_F(Release, ExitGivesBackWhatAnswersAtOnceAndTheRestAsSoonAsItAnswers) {
             })));
 }
 
+TEST_F(Release, ExitTakesTheTrayIconAwayBeforeTheWindowHides) {
+  Handle chat = f.sys.AddChat("张三");
+  f.Foreground(chat);
+  bool iconGoneFirst = false;
+  f.Window().onHide = [&] { iconGoneFirst = !f.sys.trayIconPresent; };
+  Exit();
+  EXPECT_TRUE(iconGoneFirst);  // hiding may wait on a chat that has the focus
+}
+
+TEST_F(Release, AChatTheSystemWouldNotTakeOutIsTriedAgainWhileExitWaits) {
+  Handle chat = f.sys.AddChat("张三");
+  f.Foreground(chat);
+  f.sys.releaseRefused.insert(chat);
+  Exit();
+  EXPECT_EQ(1, Released(chat));
+  EXPECT_TRUE(InAPage(chat));
+  EXPECT_FALSE(f.app.terminated);  // not counted as given back: our page still holds it
+
+  f.sys.releaseRefused.clear();
+  TickAfter(100);
+  EXPECT_FALSE(InAPage(chat));
+  EXPECT_TRUE(f.app.terminated);
+}
+
+// While SetParent waits on the messenger, messages other threads send us are handled: a tray
+// click that opens the menu (whose loop runs the timer) and Exit chosen in it.
+TEST_F(Release, NoTickRunsInsideAnotherAndExitChosenMeanwhileHoldsAfterIt) {
+  Handle chat = f.sys.AddChat("张三");
+  f.sys.foreground = chat;
+  f.sys.whileSetParentWaits = [&] {
+    f.Tick();
+    Exit();
+  };
+  f.Tick();
+  EXPECT_EQ(1, f.Pages().PageCount());  // one tab: the nested tick took nothing in
+  EXPECT_EQ(1, f.sys.Count("SetParent"));
+  EXPECT_FALSE(f.Window().visible);     // the tick did not show the window again after Exit
+  EXPECT_EQ(0, Fits(chat));
+
+  TickAfter(100);  // the next tick gives the chat back with the others
+  EXPECT_FALSE(InAPage(chat));
+  EXPECT_TRUE(f.app.terminated);
+}
+
 TEST_F(Release, ExitEndsAfterThirtySecondsWhenAMessengerStaysHung) {
   Handle hung = f.sys.AddChat("张三");
   f.Foreground(hung);
@@ -213,7 +257,7 @@ TEST(ReleaseGuardThreads, ReleaseWaitsForARunningTickAndNoTickRunsAfterItBegins)
   while (!inTick) std::this_thread::yield();
 
   std::thread failing([&] {
-    ASSERT_TRUE(guard.BeginLastRelease(std::chrono::seconds(10)));
+    ASSERT_EQ(ReleaseGuard::Claim::kFirst, guard.BeginLastRelease(std::chrono::seconds(10)));
     releasing = true;
     guard.EndLastRelease();
   });
@@ -227,14 +271,32 @@ TEST(ReleaseGuardThreads, ReleaseWaitsForARunningTickAndNoTickRunsAfterItBegins)
 
   ReleaseGuard::Tick later(guard);
   EXPECT_FALSE(later);
-  EXPECT_FALSE(guard.BeginLastRelease(std::chrono::milliseconds(0)));  // once
+  EXPECT_EQ(ReleaseGuard::Claim::kDone, guard.BeginLastRelease(std::chrono::milliseconds(0)));  // once
+}
+
+// A caller that finds another one's release still running after its wait is told so: it must not
+// take our windows down (and the chats in them) as if the release were over.
+TEST(ReleaseGuardThreads, AReleaseStillRunningElsewhereIsNotTakenForDone) {
+  ReleaseGuard guard;
+  std::atomic<bool> holding{false}, finish{false};
+  std::thread failing([&] {
+    ASSERT_EQ(ReleaseGuard::Claim::kFirst, guard.BeginLastRelease(std::chrono::seconds(10)));
+    holding = true;
+    while (!finish) std::this_thread::yield();
+    guard.EndLastRelease();
+  });
+  while (!holding) std::this_thread::yield();
+  EXPECT_EQ(ReleaseGuard::Claim::kBusy, guard.BeginLastRelease(std::chrono::milliseconds(50)));
+  finish = true;
+  failing.join();
+  EXPECT_EQ(ReleaseGuard::Claim::kDone, guard.BeginLastRelease(std::chrono::milliseconds(0)));
 }
 
 TEST(ReleaseGuardThreads, FailureInsideATickOnTheSameThreadStillReleases) {
   ReleaseGuard guard;
   ReleaseGuard::Tick tick(guard);
   ASSERT_TRUE(tick);
-  EXPECT_TRUE(guard.BeginLastRelease(std::chrono::milliseconds(0)));
+  EXPECT_EQ(ReleaseGuard::Claim::kFirst, guard.BeginLastRelease(std::chrono::milliseconds(0)));
   guard.EndLastRelease();
 }
 
