@@ -82,6 +82,15 @@ std::string TextOf(HWND h) {
   return buffer;
 }
 
+// The window in front, for a failure message.
+std::string Foreground() {
+  HWND fg = GetForegroundWindow();
+  if (!fg) return "no foreground window";
+  driver::WindowInfo info = driver::Inspect(fg);
+  return "foreground window of class " + info.className + " \"" + info.title + "\" (process " +
+         std::to_string(info.processId) + (info.exists ? ")" : ", gone)");
+}
+
 // The running program, with what the capture tests read of its window.
 class Vimra : public driver::VimraProgram {
  public:
@@ -298,9 +307,14 @@ TEST_F(Capture, MessengerEndingAbruptlyLeavesNoStaleTab) {
   ASSERT_TRUE(vimra.WaitCaptured(a));
   ASSERT_TRUE(vimra.WaitCaptured(b));
   ASSERT_TRUE(qq.ExitAbruptly());
+  // With the messenger gone Wine may leave no window in front, and a tick with none does nothing;
+  // the user's next click on our window brings it to the front.
+  SetForegroundWindow(vimra.Main());
+  ASSERT_TRUE(driver::WaitFor([&] { return GetForegroundWindow() == vimra.Main(); }, 3000)) << Foreground();
   // The active tab goes at the next window update, the other one once it becomes active.
-  EXPECT_TRUE(driver::WaitFor([&] { return vimra.PageWindows().empty(); }, 3000));
-  EXPECT_TRUE(driver::WaitFor([&] { return IsWindowVisible(vimra.UsagePanel()) != FALSE; }, 2000));
+  EXPECT_TRUE(driver::WaitFor([&] { return vimra.PageWindows().empty(); }, 3000))
+      << vimra.PageWindows().size() << " tabs left; " << Foreground();
+  EXPECT_TRUE(driver::WaitFor([&] { return IsWindowVisible(vimra.UsagePanel()) != FALSE; }, 2000)) << Foreground();
   EXPECT_TRUE(vimra.Answers());
 }
 
