@@ -283,10 +283,11 @@ TEST_F(Capture, TitlesBecomeTabCaptionsAsRead) {
   };
   const Case cases[] = {{k35, 540, 420}, {kLong, 540, 420}, {kSplit, 540, 420}, {"", 540, 420},
                         {"王五", 520, 1}, {"王五", 1, 400}};
-  std::vector<HWND> pages;
+  std::vector<HWND> pages, chats;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
     HWND chat = OpenChat(c.title, c.width, c.height);
+    chats.push_back(chat);
     ASSERT_TRUE(vimra.WaitCaptured(chat));
     char read[37] = "";
     GetWindowTextA(chat, read, 36);
@@ -298,7 +299,9 @@ TEST_F(Capture, TitlesBecomeTabCaptionsAsRead) {
   EXPECT_EQ(k35, TextOf(pages[1]));
   // Two chats of the same title have a tab each.
   EXPECT_NE(pages[4], pages[5]);
-  EXPECT_EQ(std::size(cases), vimra.PageWindows().size());
+  std::string where;  // for a failure: where each chat is now
+  for (HWND chat : chats) where += !IsWindow(chat) ? " gone" : vimra.PageOf(chat) ? " in a page" : " out";
+  EXPECT_EQ(std::size(cases), vimra.PageWindows().size()) << "chats:" << where << "; " << Foreground();
 }
 
 TEST_F(Capture, MessengerEndingAbruptlyLeavesNoStaleTab) {
