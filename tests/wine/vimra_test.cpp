@@ -82,6 +82,15 @@ std::string TextOf(HWND h) {
   return buffer;
 }
 
+// The window in front, for a failure message.
+std::string Foreground() {
+  HWND fg = GetForegroundWindow();
+  if (!fg) return "no foreground window";
+  driver::WindowInfo info = driver::Inspect(fg);
+  return "foreground window of class " + info.className + " \"" + info.title + "\" (process " +
+         std::to_string(info.processId) + (info.exists ? ")" : ", gone)");
+}
+
 // The running program, with what the capture tests read of its window.
 class Vimra : public driver::VimraProgram {
  public:
@@ -274,10 +283,11 @@ TEST_F(Capture, TitlesBecomeTabCaptionsAsRead) {
   };
   const Case cases[] = {{k35, 540, 420}, {kLong, 540, 420}, {kSplit, 540, 420}, {"", 540, 420},
                         {"王五", 520, 1}, {"王五", 1, 400}};
-  std::vector<HWND> pages;
+  std::vector<HWND> pages, chats;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
     HWND chat = OpenChat(c.title, c.width, c.height);
+    chats.push_back(chat);
     ASSERT_TRUE(vimra.WaitCaptured(chat));
     char read[37] = "";
     GetWindowTextA(chat, read, 36);
@@ -289,7 +299,9 @@ TEST_F(Capture, TitlesBecomeTabCaptionsAsRead) {
   EXPECT_EQ(k35, TextOf(pages[1]));
   // Two chats of the same title have a tab each.
   EXPECT_NE(pages[4], pages[5]);
-  EXPECT_EQ(std::size(cases), vimra.PageWindows().size());
+  std::string where;  // for a failure: where each chat is now
+  for (HWND chat : chats) where += !IsWindow(chat) ? " gone" : vimra.PageOf(chat) ? " in a page" : " out";
+  EXPECT_EQ(std::size(cases), vimra.PageWindows().size()) << "chats:" << where << "; " << Foreground();
 }
 
 TEST_F(Capture, MessengerEndingAbruptlyLeavesNoStaleTab) {
@@ -298,9 +310,14 @@ TEST_F(Capture, MessengerEndingAbruptlyLeavesNoStaleTab) {
   ASSERT_TRUE(vimra.WaitCaptured(a));
   ASSERT_TRUE(vimra.WaitCaptured(b));
   ASSERT_TRUE(qq.ExitAbruptly());
+  // With the messenger gone Wine may leave no window in front, and a tick with none does nothing;
+  // the user's next click on our window brings it to the front.
+  SetForegroundWindow(vimra.Main());
+  ASSERT_TRUE(driver::WaitFor([&] { return GetForegroundWindow() == vimra.Main(); }, 3000)) << Foreground();
   // The active tab goes at the next window update, the other one once it becomes active.
-  EXPECT_TRUE(driver::WaitFor([&] { return vimra.PageWindows().empty(); }, 3000));
-  EXPECT_TRUE(driver::WaitFor([&] { return IsWindowVisible(vimra.UsagePanel()) != FALSE; }, 2000));
+  EXPECT_TRUE(driver::WaitFor([&] { return vimra.PageWindows().empty(); }, 3000))
+      << vimra.PageWindows().size() << " tabs left; " << Foreground();
+  EXPECT_TRUE(driver::WaitFor([&] { return IsWindowVisible(vimra.UsagePanel()) != FALSE; }, 2000)) << Foreground();
   EXPECT_TRUE(vimra.Answers());
 }
 
