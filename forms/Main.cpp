@@ -382,7 +382,10 @@ void TfrmMain::tmrRunTimer(Component*) {
     page->SetImageIndex(kChatTabImage);
     // The page is made active only once it holds the chat: a refused chat leaves no tab and the
     // active tab as it was.
-    if (sys_.SetParent(h, page->WindowHandle()) != 0) {
+    // A chat that did become the child of the page is taken in whatever SetParent answers (a
+    // freed page would take it down with it).
+    const Handle pageWindow = page->WindowHandle();
+    if (sys_.SetParent(h, pageWindow) != 0 || sys_.GetAncestorParent(h) == pageWindow) {
       cxpgcntrlMain->SetActivePageIndex(page->PageIndex());
       page->Tag = static_cast<std::intptr_t>(h);
       captured = true;

@@ -310,6 +310,21 @@ TEST_F(Capture, DoubleClickAsksTheActiveChatToClose) {
   EXPECT_EQ(1, f.Pages().PageCount());
 }
 
+// SetParent's answer is not the last word: a chat that did become the child of the page keeps its
+// tab, or freeing the page would take the chat down with it.
+TEST_F(Capture, ChatTakenInDespiteANullAnswerKeepsItsTab) {
+  FakeWindow chat{"TXGuiFoundation", "张三", 600, 500};
+  chat.parentedWithoutAnswer = true;
+  Handle h = f.sys.AddWindow(chat);
+  f.Foreground(h);
+  f.Foreground(h);
+  ASSERT_EQ(1, f.Pages().PageCount());
+  EXPECT_EQ(0, f.Pages().ActivePageIndex());
+  EXPECT_EQ(h, static_cast<Handle>(f.Pages().Pages(0)->Tag));
+  EXPECT_EQ(1, f.sys.Count("SetParent"));
+  EXPECT_EQ(610, f.Window().width);
+}
+
 TEST_F(Capture, RefusedChatGetsNoTabAndIsNotTriedAgainWhileItLasts) {
   Handle a = f.sys.AddChat("张三");
   Handle b = f.sys.AddChat("李四");

@@ -226,6 +226,7 @@ struct FakeWindow {
   int x = 0, y = 0;  // outer position in the parent
   bool iconic = false;         // minimised
   bool refusesParent = false;  // SetParent fails on it (another DPI awareness, higher rights)
+  bool parentedWithoutAnswer = false;  // SetParent moves it but returns NULL (no answer from its thread)
 };
 
 struct Call {
@@ -289,6 +290,7 @@ class FakeSystem : public winapi::SystemCalls {
     if (!IsWindow(child) || windows[child].refusesParent) return 0;
     Handle old = windows[child].parent;
     windows[child].parent = parent;
+    if (windows[child].parentedWithoutAnswer) return 0;
     return old != 0 ? old : kDesktop;
   }
   void MoveWindowAsync(Handle h, int x, int y, int w, int hgt) override {
