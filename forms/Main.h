@@ -133,7 +133,7 @@ class TfrmMain : public TfrmBaseToolbar {
   // rights), oldest first; each is forgotten once it is gone.
   std::vector<ui::Handle> refused_;
   ui::Handle shownChat_ = 0;  // the chat last fitted in the active tab, not minimised
-  ReleaseGuard releaseGuard_;    // the ticks and the last giving back of the chats
+  ReleaseGuard releaseGuard_{sys_};  // the ticks and the last giving back of the chats
   bool leaving_ = false;         // Exit was chosen: waiting for chats whose messenger does not answer
   std::uint64_t leaveDeadline_ = 0;
   bool trayRemoved_ = false;

@@ -4,12 +4,20 @@
 // moment is let finish first, and the last release runs once.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <mutex>
+
+#include "forms/SystemCalls.h"
 
 class ReleaseGuard {
  public:
+  // The wait for a running tick goes by the system's clock (a timed mutex of the C++ library
+  // would bring its POSIX thread layer into the executable).
+  explicit ReleaseGuard(winapi::SystemCalls& sys) : sys_(sys) {}
+
   // Held for the length of one tick (or any other work on the pages and their chats). Holds
   // nothing, and the work is to be skipped, when the last release has begun or another thread
   // holds the guard: a tick never waits for it.
@@ -38,7 +46,7 @@ class ReleaseGuard {
   Claim BeginLastRelease(std::chrono::milliseconds wait) {
     stopped_ = true;
     const bool first = !claimed_.exchange(true);
-    if (!mutex_.try_lock_for(wait)) return Claim::kBusy;
+    if (!TryLockFor(wait)) return Claim::kBusy;
     if (first) return Claim::kFirst;
     mutex_.unlock();
     return Claim::kDone;
@@ -57,7 +65,18 @@ class ReleaseGuard {
     return false;
   }
 
-  std::recursive_timed_mutex mutex_;
+  // Tries again every millisecond until the wait is over.
+  bool TryLockFor(std::chrono::milliseconds wait) {
+    const std::uint64_t end = sys_.TickCount() + static_cast<std::uint64_t>(std::max<long long>(wait.count(), 0));
+    while (!mutex_.try_lock()) {
+      if (sys_.TickCount() >= end) return false;
+      sys_.Wait(1);
+    }
+    return true;
+  }
+
+  winapi::SystemCalls& sys_;
+  std::recursive_mutex mutex_;
   std::atomic<bool> stopped_{false};
   std::atomic<bool> claimed_{false};
 };

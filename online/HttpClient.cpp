@@ -29,13 +29,23 @@ namespace online {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 // ---------------------------------------------------------------------------------------------
-// The few differences between Winsock and BSD sockets
+// The few differences between Winsock and BSD sockets (and the clock of the deadlines)
 
 #ifdef _WIN32
+// The system's millisecond tick. The C++ library's steady clock would bring its POSIX thread
+// layer (some 20 KB) into the executable for this one use.
+struct Clock {
+  using duration = milliseconds;
+  using rep = duration::rep;
+  using period = duration::period;
+  using time_point = std::chrono::time_point<Clock>;
+  static constexpr bool is_steady = true;
+  static time_point now() { return time_point(duration(static_cast<rep>(GetTickCount64()))); }
+};
+
 using SocketHandle = SOCKET;
 const SocketHandle kNoSocket = INVALID_SOCKET;
 const int kSendFlags = 0;
@@ -66,15 +76,25 @@ std::string ErrorText(int err) {
   }
 }
 
-// Winsock is started once per process, by whichever thread needs it first.
+// Winsock is started once per process, by whichever thread needs it first. (The release build's
+// function-local statics are not guarded against threads: the system's one-time start is.)
+INIT_ONCE socketsOnce = INIT_ONCE_STATIC_INIT;
+int socketsResult = 0;
+
+BOOL CALLBACK StartSockets(PINIT_ONCE, PVOID, PVOID*) {
+  WSADATA data;
+  socketsResult = WSAStartup(MAKEWORD(2, 2), &data);
+  return TRUE;
+}
+
 void EnsureSocketsStarted() {
-  static const int result = [] {
-    WSADATA data;
-    return WSAStartup(MAKEWORD(2, 2), &data);
-  }();
+  InitOnceExecuteOnce(&socketsOnce, StartSockets, nullptr, nullptr);
+  const int result = socketsResult;
   if (result != 0) throw HttpError("Winsock could not be started (error " + std::to_string(result) + ")");
 }
 #else
+using Clock = std::chrono::steady_clock;
+
 using SocketHandle = int;
 const SocketHandle kNoSocket = -1;
 #ifdef MSG_NOSIGNAL

@@ -245,17 +245,44 @@ TEST_F(Release, LastReleaseRunsOnceAndNoTickRunsAfterIt) {
 }
 
 // The guard between the GUI thread's ticks and a release on a thread that failed.
-TEST(ReleaseGuardThreads, ReleaseWaitsForARunningTickAndNoTickRunsAfterItBegins) {
-  ReleaseGuard guard;
-  std::atomic<bool> inTick{false}, leaveTick{false}, releasing{false};
-  std::thread gui([&] {
-    ReleaseGuard::Tick tick(guard);
-    ASSERT_TRUE(tick);
-    inTick = true;
-    while (!leaveTick) std::this_thread::yield();
-  });
-  while (!inTick) std::this_thread::yield();
+// The system's clock as the guard reads it: each wait of the guard takes that long.
+struct RealTimeWaits : fakes::FakeSystem {
+  RealTimeWaits() {
+    onWait = [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
+  }
+};
 
+// A tick that runs on a thread of its own (the GUI thread's) until Leave.
+class TickElsewhere {
+ public:
+  explicit TickElsewhere(ReleaseGuard& guard)
+      : thread_([this, &guard] {
+          ReleaseGuard::Tick tick(guard);
+          held_ = static_cast<bool>(tick);
+          in_ = true;
+          while (!leave_) std::this_thread::yield();
+        }) {
+    while (!in_) std::this_thread::yield();
+  }
+  ~TickElsewhere() { Leave(); }
+  bool Held() const { return held_; }
+  void Leave() {
+    leave_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  std::atomic<bool> held_{false}, in_{false}, leave_{false};
+  std::thread thread_;
+};
+
+TEST(ReleaseGuardThreads, ReleaseWaitsForARunningTickAndNoTickRunsAfterItBegins) {
+  RealTimeWaits sys;
+  ReleaseGuard guard(sys);
+  TickElsewhere gui(guard);
+  ASSERT_TRUE(gui.Held());
+
+  std::atomic<bool> releasing{false};
   std::thread failing([&] {
     ASSERT_EQ(ReleaseGuard::Claim::kFirst, guard.BeginLastRelease(std::chrono::seconds(10)));
     releasing = true;
@@ -264,8 +291,7 @@ TEST(ReleaseGuardThreads, ReleaseWaitsForARunningTickAndNoTickRunsAfterItBegins)
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_TRUE(guard.Stopped());
   EXPECT_FALSE(releasing);  // the tick that runs is let finish first
-  leaveTick = true;
-  gui.join();
+  gui.Leave();
   failing.join();
   EXPECT_TRUE(releasing);
 
@@ -277,7 +303,8 @@ TEST(ReleaseGuardThreads, ReleaseWaitsForARunningTickAndNoTickRunsAfterItBegins)
 // A caller that finds another one's release still running after its wait is told so: it must not
 // take our windows down (and the chats in them) as if the release were over.
 TEST(ReleaseGuardThreads, AReleaseStillRunningElsewhereIsNotTakenForDone) {
-  ReleaseGuard guard;
+  fakes::FakeSystem sys;  // each wait moves the clock on at once
+  ReleaseGuard guard(sys);
   std::atomic<bool> holding{false}, finish{false};
   std::thread failing([&] {
     ASSERT_EQ(ReleaseGuard::Claim::kFirst, guard.BeginLastRelease(std::chrono::seconds(10)));
@@ -292,8 +319,24 @@ TEST(ReleaseGuardThreads, AReleaseStillRunningElsewhereIsNotTakenForDone) {
   EXPECT_EQ(ReleaseGuard::Claim::kDone, guard.BeginLastRelease(std::chrono::milliseconds(0)));
 }
 
+TEST(ReleaseGuardThreads, ReleaseGivesUpWhenATickOnAnotherThreadOutlastsItsWait) {
+  fakes::FakeSystem sys;  // each wait moves the clock on at once
+  ReleaseGuard guard(sys);
+  TickElsewhere gui(guard);
+  ASSERT_TRUE(gui.Held());
+
+  const std::uint64_t start = sys.now;
+  EXPECT_EQ(ReleaseGuard::Claim::kBusy, guard.BeginLastRelease(std::chrono::milliseconds(50)));
+  EXPECT_GE(sys.now - start, 50u);
+  EXPECT_LE(sys.now - start, 51u);
+  EXPECT_TRUE(guard.Stopped());
+  gui.Leave();
+  EXPECT_FALSE(ReleaseGuard::Tick(guard));
+}
+
 TEST(ReleaseGuardThreads, FailureInsideATickOnTheSameThreadStillReleases) {
-  ReleaseGuard guard;
+  fakes::FakeSystem sys;
+  ReleaseGuard guard(sys);
   ReleaseGuard::Tick tick(guard);
   ASSERT_TRUE(tick);
   EXPECT_EQ(ReleaseGuard::Claim::kFirst, guard.BeginLastRelease(std::chrono::milliseconds(0)));
