@@ -19,11 +19,11 @@ std::atomic<TfrmMain*> g_mainForm{nullptr};
 // How long a failure may take to give the chats back before the process ends.
 constexpr unsigned kFailureReleaseMs = 3000;
 
-// A failure that ends the process, on whichever thread: the capture stops, the chats whose
-// messenger answers go back to the desktop (trying for a few seconds in all), and the process
-// ends at once, before our windows take any chat down with them.
+// A failure that ends the process, on whichever thread: the capture stops, the tray icon goes,
+// the chats whose messenger answers go back to the desktop (trying for a few seconds in all), and
+// the process ends at once, before our windows take any chat down with them.
 [[noreturn]] void EndAfterFailure(UINT exitCode) {
-  if (TfrmMain* form = g_mainForm.load()) form->ReleaseChatWindows(kFailureReleaseMs);
+  if (TfrmMain* form = g_mainForm.load()) form->LeaveAfterFailure(kFailureReleaseMs);
   ::TerminateProcess(::GetCurrentProcess(), exitCode);
   std::abort();  // not reached
 }
@@ -45,6 +45,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   winapi::WinSystemCalls sys;
   ui::win32::Win32Factory factory;
 
+  // In place before the form exists, and so before its first tick.
+  ::SetUnhandledExceptionFilter(OnUnhandledException);
+  std::set_terminate(OnTerminate);
+
   std::unique_ptr<TfrmMain> frmMain;
   try {
     frmMain = std::make_unique<TfrmMain>(sys, factory, StartVersionCheck);
@@ -52,9 +56,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     app.HandleException(e);  // the window could not be made: nothing to run
     return 1;
   }
-  g_mainForm.store(frmMain.get());
-  ::SetUnhandledExceptionFilter(OnUnhandledException);
-  std::set_terminate(OnTerminate);
+  g_mainForm.store(frmMain.get());  // before the message loop runs the first tick
 
   app.SetMainForm(&frmMain->Form());
   int code = app.Run();

@@ -109,6 +109,9 @@ void TfrmMain::BindFields(const ui::BuiltForm& b) {
   b.form->OnMessage = [this](unsigned m, std::uintptr_t w, std::intptr_t l, std::intptr_t& r) {
     return OnFormMessage(m, w, l, r);
   };
+  // A page is shown, hidden or moved only while the chat in it answers; what is put off then is
+  // made by a later tick.
+  if (cxpgcntrlMain) cxpgcntrlMain->CanChangePage = [this](ui::TabSheet* page) { return PageMayChange(page); };
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -169,6 +172,25 @@ bool TfrmMain::OnFormMessage(unsigned message, std::uintptr_t wParam, std::intpt
   }
   if (taskbarCreated_ != 0 && message == taskbarCreated_) {
     ui::Guarded([&] { ReAddTrayIcon(); });
+    result = 0;
+    return true;
+  }
+  // A click on our window activates it, which takes the focus from a chat inside it; minimising
+  // and restoring move the activation and our pages. While such a chat does not answer, the click
+  // leaves the activation as it is, and minimise and restore are made by a later tick.
+  if (message == winapi::kWM_MOUSEACTIVATE) {
+    if (WindowMayChange()) return false;
+    result = winapi::kMA_NOACTIVATE;
+    return true;
+  }
+  if (message == winapi::kWM_SYSCOMMAND) {
+    const unsigned command = static_cast<unsigned>(wParam) & 0xFFF0u;
+    if (command != winapi::kSC_MINIMIZE && command != winapi::kSC_RESTORE) return false;
+    if (WindowMayChange()) {
+      windowRequest_ = WindowRequest::kNone;
+      return false;  // the system minimises or restores it now
+    }
+    windowRequest_ = command == winapi::kSC_MINIMIZE ? WindowRequest::kMinimize : WindowRequest::kRestore;
     result = 0;
     return true;
   }
@@ -263,9 +285,13 @@ void TfrmMain::FormDestroy(Component*) {
 }
 
 void TfrmMain::RemoveTrayIcon() {
-  if (trayRemoved_) return;
-  trayRemoved_ = true;
+  if (trayRemoved_.exchange(true)) return;
   sys_.Shell_NotifyIconA(winapi::kNIM_DELETE, nid);
+}
+
+void TfrmMain::LeaveAfterFailure(unsigned boundMs) {
+  RemoveTrayIcon();
+  ReleaseChatWindows(boundMs);
 }
 
 void TfrmMain::ReleaseChatWindows(unsigned boundMs) {
@@ -338,11 +364,24 @@ void TfrmMain::tmrRunTimer(Component*) {
     ~TickMark() { on = false; }
   } mark(ticking_);
   if (leaving_) {
+    SettleWindow();  // hidden once no chat on show would wait for it
     if (GiveBackAnswering() == 0 || sys_.TickCount() >= leaveDeadline_) Form().Close();
     return;
   }
+  // What the user asked for while a chat did not answer is made as soon as it does.
+  cxpgcntrlMain->Settle();
+  SettleWindow();
+  if (!separated_.empty()) {
+    separated_.erase(std::remove_if(separated_.begin(), separated_.end(), [this](Handle w) { return !sys_.IsWindow(w); }),
+                     separated_.end());
+  }
 
   Handle h = sys_.GetForegroundWindow();
+  // A chat's tab is brought to the front when the chat comes to the front, not at every tick
+  // while it stays there: a tab the user clicked meanwhile stays (our window keeps out of the
+  // activation while a chat on show does not answer, and the chat then stays in front).
+  const bool cameToFront = h != lastFront_;
+  lastFront_ = h;
   if (!sys_.IsWindow(h)) return;
 
   char classBuffer[kTitleBufferSize] = {};
@@ -365,38 +404,24 @@ void TfrmMain::tmrRunTimer(Component*) {
     sys_.GetClientRect(h, &client);
     if (client.right < kChatLeastWidth && client.bottom < kChatLeastHeight) return;
 
-    const int count = cxpgcntrlMain->PageCount();
-    for (int i = 0; i < count; ++i) {
-      ui::TabSheet* page = cxpgcntrlMain->Pages(i);
-      if (static_cast<Handle>(page->Tag) == h) {
-        cxpgcntrlMain->SetActivePage(page);
+    ui::TabSheet* known = nullptr;
+    for (int i = 0; i < cxpgcntrlMain->PageCount() && !known; ++i)
+      if (static_cast<Handle>(cxpgcntrlMain->Pages(i)->Tag) == h) known = cxpgcntrlMain->Pages(i);
+    if (known) {
+      if (cameToFront) cxpgcntrlMain->SetActivePage(known);  // or asked for, while a chat it reaches does not answer
+      if (cxpgcntrlMain->ActivePage() == known) {
         FitChatWindow(h);
         return;
       }
-    }
-
-    // Taking it in waits on its messenger: not while that does not answer; a later tick tries again.
-    if (!sys_.Answers(h)) return;
-    ui::TabSheet* page = cxpgcntrlMain->AddPage();
-    page->SetCaption(title);
-    page->SetImageIndex(kChatTabImage);
-    // The page is made active only once it holds the chat: a refused chat leaves no tab and the
-    // active tab as it was.
-    // A chat that did become the child of the page is taken in whatever SetParent answers (a
-    // freed page would take it down with it).
-    const Handle pageWindow = page->WindowHandle();
-    if (sys_.SetParent(h, pageWindow) != 0 || sys_.GetAncestorParent(h) == pageWindow) {
-      cxpgcntrlMain->SetActivePageIndex(page->PageIndex());
-      page->Tag = static_cast<std::intptr_t>(h);
-      captured = true;
+      // Another tab is on show (the user's choice): the window update below fits its chat.
     } else {
-      cxpgcntrlMain->FreePage(page);
-      if (refused_.size() >= kRefusedKept) refused_.erase(refused_.begin());
-      refused_.push_back(h);
+      // Taking it in waits on its messenger: not while that does not answer; a later tick tries again.
+      if (!sys_.Answers(h)) return;
+      captured = TakeIn(h, title);
+      // Exit may have been chosen, or the session ended, while SetParent waited on the
+      // messenger: the window stays hidden and the chats go back with the others.
+      if (leaving_ || releaseGuard_.Stopped()) return;
     }
-    // Exit may have been chosen while SetParent waited on the messenger: the window stays hidden
-    // and the next tick gives this chat back with the others.
-    if (leaving_) return;
   }
 
   // Window update.
@@ -408,7 +433,7 @@ void TfrmMain::tmrRunTimer(Component*) {
     systemMenuDefault_ = true;
     form.SetWidth(kIdleWidth);
     form.SetHeight(kIdleHeight);
-    if (!shownByUser) form.Hide();
+    if (!shownByUser) HideWindow();
   } else {
     cxgrpbxMain->SetVisible(false);
     sys_.EnableMenuItem(sys_.GetSystemMenu(form.WindowHandle(), false), winapi::kSC_CLOSE,
@@ -419,12 +444,15 @@ void TfrmMain::tmrRunTimer(Component*) {
     const bool exists = sys_.IsWindow(chat);
     // Showing our window shows the chat in it, which waits on its messenger: not while that does
     // not answer; a later tick shows and fits it.
-    if (exists && !sys_.Answers(chat)) return;
+    if (exists && !WindowMayChange()) return;
     // Shown and raised when it is not on the screen, and when it has just taken in a new chat;
     // a window that is already there is not raised again at every tick, which would take the
     // foreground from every other program (the messenger's own main window included) ten times
     // a second.
-    if (captured || !form.Visible()) form.Show();
+    if (captured || !form.Visible()) {
+      if (windowRequest_ == WindowRequest::kHide) windowRequest_ = WindowRequest::kNone;
+      form.Show();
+    }
     if (exists)
       FitAnsweringChat(chat);
     else
@@ -432,9 +460,109 @@ void TfrmMain::tmrRunTimer(Component*) {
   }
 }
 
+// Puts a chat whose messenger answers into a new page and asks for that page to be shown;
+// returns whether it was taken in.
+bool TfrmMain::TakeIn(Handle chat, const std::string& title) {
+  // The page is made active only once it holds the chat: a refused chat leaves no tab and the
+  // active tab as it was.
+  ui::TabSheet* page = cxpgcntrlMain->AddPage(false);
+  page->SetCaption(title);
+  page->SetImageIndex(kChatTabImage);
+  // Tagged first: a last giving back that begins while SetParent waits on the messenger (the end
+  // of the session, handled meanwhile) finds this chat with the others.
+  page->Tag = static_cast<std::intptr_t>(chat);
+  const Handle pageWindow = page->WindowHandle();
+  const bool parented = sys_.SetParent(chat, pageWindow) != 0;
+  if (releaseGuard_.Stopped()) {
+    // The last giving back began meanwhile and may have passed this chat over: it goes back too,
+    // and nothing else is done.
+    if (sys_.GetAncestorParent(chat) == pageWindow && !(sys_.Answers(chat) && sys_.ReleaseToDesktop(chat)))
+      ++chatsLeft_;
+    return false;
+  }
+  // A chat that did become the child of the page is taken in whatever SetParent answers (a freed
+  // page would take it down with it).
+  if (parented || sys_.GetAncestorParent(chat) == pageWindow) {
+    cxpgcntrlMain->SetActivePageIndex(page->PageIndex());  // or asked for, as a tab click is
+    return true;
+  }
+  page->Tag = 0;
+  cxpgcntrlMain->FreePage(page);
+  if (refused_.size() >= kRefusedKept) refused_.erase(refused_.begin());
+  refused_.push_back(chat);
+  return false;
+}
+
 void TfrmMain::FitChatWindow(Handle chat) {
   // A chat whose messenger does not answer is left as it is until a later tick.
-  if (sys_.Answers(chat)) FitAnsweringChat(chat);
+  if (WindowMayChange()) FitAnsweringChat(chat);
+}
+
+bool TfrmMain::ChatAnswers(Handle chat) {
+  const bool answers = sys_.Answers(chat);
+  auto it = std::find(separated_.begin(), separated_.end(), chat);
+  if (answers && it != separated_.end()) {
+    separated_.erase(it);
+    sys_.JoinInput(chat);
+  } else if (!answers && it == separated_.end() && sys_.IsWindow(chat) && sys_.SeparateInput(chat)) {
+    separated_.push_back(chat);
+  }
+  return answers;
+}
+
+bool TfrmMain::PageMayChange(ui::TabSheet* page) {
+  if (!page) return true;
+  const Handle chat = static_cast<Handle>(page->Tag);
+  // Only a chat that sits in the page is reached through it.
+  if (chat == 0 || !sys_.IsWindow(chat) || sys_.GetAncestorParent(chat) != page->WindowHandle()) return true;
+  return ChatAnswers(chat);
+}
+
+bool TfrmMain::WindowMayChange() {
+  if (!cxpgcntrlMain) return true;
+  ui::TabSheet* active = cxpgcntrlMain->ActivePage();
+  if (!PageMayChange(active)) return false;
+  // A chat the user clicked into may hold the foreground; moving it reaches that chat too.
+  const Handle front = sys_.GetForegroundWindow();
+  if (front == 0 || (active && static_cast<Handle>(active->Tag) == front)) return true;
+  for (int i = 0; i < cxpgcntrlMain->PageCount(); ++i) {
+    ui::TabSheet* page = cxpgcntrlMain->Pages(i);
+    if (static_cast<Handle>(page->Tag) == front) return PageMayChange(page);
+  }
+  return true;
+}
+
+void TfrmMain::HideWindow() {
+  if (WindowMayChange()) {
+    windowRequest_ = WindowRequest::kNone;
+    Form().Hide();
+  } else {
+    windowRequest_ = WindowRequest::kHide;
+    Form().Conceal();
+  }
+}
+
+void TfrmMain::SettleWindow() {
+  if (windowRequest_ == WindowRequest::kNone || !WindowMayChange()) return;
+  const WindowRequest request = windowRequest_;
+  windowRequest_ = WindowRequest::kNone;
+  switch (request) {
+    case WindowRequest::kShow:
+      Form().Restore();
+      Form().Show();
+      break;
+    case WindowRequest::kHide:
+      Form().Hide();
+      break;
+    case WindowRequest::kMinimize:
+      Form().Minimize();
+      break;
+    case WindowRequest::kRestore:
+      Form().Restore();
+      break;
+    case WindowRequest::kNone:
+      break;
+  }
 }
 
 void TfrmMain::FitAnsweringChat(Handle chat) {
@@ -462,7 +590,7 @@ void TfrmMain::FitAnsweringChat(Handle chat) {
 
 void TfrmMain::cxpgcntrlMainDblClick(Component*) {
   if (cxpgcntrlMain->ActivePageIndex() == -1) return;
-  sys_.SendCloseCommand(static_cast<Handle>(cxpgcntrlMain->ActivePage()->Tag));
+  sys_.PostCloseCommand(static_cast<Handle>(cxpgcntrlMain->ActivePage()->Tag));  // posted: nothing waits
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -477,7 +605,9 @@ void TfrmMain::WMTrayNotify(std::uintptr_t, std::intptr_t lParam) {
     case winapi::kWM_RBUTTONUP: {
       ui::Point p;
       sys_.GetCursorPos(&p);
-      sys_.SetForegroundWindow(Form().WindowHandle());
+      // In front first, so that the menu closes when the user clicks elsewhere; not while that
+      // would take the focus from a chat that does not answer: the menu opens all the same.
+      if (WindowMayChange()) sys_.SetForegroundWindow(Form().WindowHandle());
       dxbrpmnTrayPop->Popup(p.x, p.y);
       break;
     }
@@ -490,8 +620,10 @@ void TfrmMain::dxbrbtnShowMainWindowClick(Component* Sender) {
   const std::string& name = Sender->Name();
   if (name == "dxbrbtnShowMainWindow") {
     shownByUser = true;
-    Form().Restore();  // asked for by the user: a minimised window comes back too
-    Form().Show();
+    // Asked for by the user: a minimised window comes back too; while a chat on show does not
+    // answer, as soon as it does.
+    windowRequest_ = WindowRequest::kShow;
+    SettleWindow();
   }
   if (name == "dxbrbtnExitMainWindos") {
     mayClose = true;
@@ -502,8 +634,8 @@ void TfrmMain::dxbrbtnShowMainWindowClick(Component* Sender) {
 void TfrmMain::FormCloseQuery(Component*, bool& CanClose) {
   CanClose = mayClose;
   shownByUser = false;
-  if (mayClose) RemoveTrayIcon();  // Exit: the icon goes first, whatever hiding the window costs
-  Form().Hide();
+  if (mayClose) RemoveTrayIcon();  // Exit: the icon goes first
+  HideWindow();
   if (CanClose) CanClose = Leave();
 }
 

@@ -32,6 +32,9 @@ class TfrmMain : public TfrmBaseToolbar {
   // Runs once, on whichever thread comes first; may be called by a thread that failed while the
   // GUI thread goes on.
   void ReleaseChatWindows(unsigned boundMs);
+  // A failure ends the program: the tray icon goes, then the chats as ReleaseChatWindows gives
+  // them back. On whichever thread failed.
+  void LeaveAfterFailure(unsigned boundMs);
 
   // HandlerTable: the handlers the layouts may name.
   bool HasHandler(const std::string& name) const override;
@@ -119,6 +122,20 @@ class TfrmMain : public TfrmBaseToolbar {
   bool Leave();
   int GiveBackAnswering();
   void FitAnsweringChat(ui::Handle chat);
+  bool TakeIn(ui::Handle chat, const std::string& title);
+  // Whether the thread of a chat in one of our pages answers now; input separated from a thread
+  // found hung is joined again once it answers.
+  bool ChatAnswers(ui::Handle chat);
+  // Whether a page's window may be shown, hidden or moved now: the chat in it answers.
+  bool PageMayChange(ui::TabSheet* page);
+  // Whether our window may be shown, hidden, raised, activated, minimised, restored or resized
+  // now: the chats such a change reaches (the one on show, one of ours in the foreground) answer.
+  bool WindowMayChange();
+  // Hides the window; while that would wait, takes it out of sight at once and hides it later.
+  void HideWindow();
+  // Carries out what the user asked of the window while it could not be done.
+  void SettleWindow();
+  enum class WindowRequest { kNone, kShow, kHide, kMinimize, kRestore };
 
   winapi::TrayIconData nid;
   bool mayClose = false;
@@ -132,11 +149,14 @@ class TfrmMain : public TfrmBaseToolbar {
   // Chat windows that would not become the child of a page (another DPI awareness, higher
   // rights), oldest first; each is forgotten once it is gone.
   std::vector<ui::Handle> refused_;
+  ui::Handle lastFront_ = 0;  // the window in front at the last tick
   ui::Handle shownChat_ = 0;  // the chat last fitted in the active tab, not minimised
   ReleaseGuard releaseGuard_{sys_};  // the ticks and the last giving back of the chats
   bool leaving_ = false;         // Exit was chosen: waiting for chats whose messenger does not answer
   std::uint64_t leaveDeadline_ = 0;
-  bool trayRemoved_ = false;
+  std::atomic<bool> trayRemoved_{false};
+  WindowRequest windowRequest_ = WindowRequest::kNone;  // put off; the latest request wins
+  std::vector<ui::Handle> separated_;  // chats whose thread's input was separated from ours
   std::atomic<int> chatsLeft_{0};  // chats the last giving back had to leave in our pages
   bool systemMenuDefault_ = false;  // the window menu has been reverted and not changed since
   bool ticking_ = false;  // a tick runs on this thread (a message handled while it waits may start another)

@@ -17,7 +17,12 @@ constexpr unsigned kWM_ENDSESSION = 0x0016;
 constexpr unsigned kWM_LBUTTONDOWN = 0x0201;
 constexpr unsigned kWM_LBUTTONDBLCLK = 0x0203;
 constexpr unsigned kWM_RBUTTONUP = 0x0205;
+constexpr unsigned kWM_SYSCOMMAND = 0x0112;
+constexpr unsigned kWM_MOUSEACTIVATE = 0x0021;
+constexpr int kMA_NOACTIVATE = 3;
 constexpr unsigned kSC_CLOSE = 0xF060;
+constexpr unsigned kSC_MINIMIZE = 0xF020;
+constexpr unsigned kSC_RESTORE = 0xF120;
 constexpr unsigned kMF_BYCOMMAND = 0x0000;
 constexpr unsigned kMF_GRAYED = 0x0001;
 constexpr unsigned kNIM_ADD = 0;
@@ -67,9 +72,8 @@ class SystemCalls {
   virtual void MoveWindowAsync(Handle window, int x, int y, int width, int height) = 0;
   virtual Handle GetSystemMenu(Handle window, bool revert) = 0;
   virtual int EnableMenuItem(Handle menu, unsigned item, unsigned flags) = 0;
-  // WM_SYSCOMMAND with SC_CLOSE to another process's window; gives up after about a second when
-  // the window does not answer, so a hung messenger cannot hold the caller.
-  virtual void SendCloseCommand(Handle window) = 0;
+  // Posts WM_SYSCOMMAND with SC_CLOSE to another process's window: the caller never waits on it.
+  virtual void PostCloseCommand(Handle window) = 0;
   // Makes a window that belongs to another process a top-level window again: no parent, shown or
   // hidden as it was, its size kept, where the user can see it: where it is now on the screen, or
   // where our main window's restored place puts it while that window is minimised, and moved
@@ -102,6 +106,12 @@ class SystemCalls {
   // Whether the thread of another process's window answers now: not hung in the system's eyes,
   // and answering a WM_NULL within a short bound (50 ms). False for a window that is gone.
   virtual bool Answers(Handle window) = 0;
+  // The system joins the input of a thread that owns a window inside ours with our GUI thread's:
+  // while that thread does not read its input, input to our windows waits behind it.
+  // SeparateInput takes the window's thread out of that join (false when it was not joined or
+  // could not be taken out); JoinInput joins it again.
+  virtual bool SeparateInput(Handle window) = 0;
+  virtual void JoinInput(Handle window) = 0;
   // Milliseconds from a fixed moment, steadily rising.
   virtual std::uint64_t TickCount() = 0;
   // Waits `ms` milliseconds; messages that other threads send to this thread are handled

@@ -28,7 +28,6 @@ static_assert(offsetof(TrayIconData, uCallbackMessage) == offsetof(NOTIFYICONDAT
 static_assert(offsetof(TrayIconData, hIcon) == offsetof(NOTIFYICONDATAA, hIcon), "layout");
 static_assert(offsetof(TrayIconData, szTip) == offsetof(NOTIFYICONDATAA, szTip), "layout");
 
-constexpr UINT kCloseTimeoutMs = 1000;
 constexpr UINT kAnswerProbeMs = 50;
 
 ui::Rect FromRECT(const RECT& r) { return ui::Rect{r.left, r.top, r.right, r.bottom}; }
@@ -116,11 +115,7 @@ int WinSystemCalls::EnableMenuItem(Handle menu, unsigned item, unsigned flags) {
   return ::EnableMenuItem(reinterpret_cast<HMENU>(menu), item, flags);
 }
 
-void WinSystemCalls::SendCloseCommand(Handle window) {
-  DWORD_PTR result = 0;
-  ::SendMessageTimeoutA(W(window), WM_SYSCOMMAND, SC_CLOSE, 0, SMTO_NORMAL | SMTO_ABORTIFHUNG, kCloseTimeoutMs,
-                        &result);
-}
+void WinSystemCalls::PostCloseCommand(Handle window) { ::PostMessageA(W(window), WM_SYSCOMMAND, SC_CLOSE, 0); }
 
 bool WinSystemCalls::ReleaseToDesktop(Handle window) {
   HWND h = W(window);
@@ -134,8 +129,9 @@ bool WinSystemCalls::ReleaseToDesktop(Handle window) {
   if (main && main != h && ::IsIconic(main)) PlaceInRestoredMain(h, main, monitors, &place);
   place = PlaceOnScreen(place, monitors);
   if (!::SetParent(h, nullptr)) return false;
-  // No SWP_SHOWWINDOW: a window its messenger has hidden stays hidden.
-  ::SetWindowPos(h, HWND_TOP, place.left, place.top, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+  // No SWP_SHOWWINDOW: a window its messenger has hidden stays hidden. Its own thread places it:
+  // a top-level window of another thread is ours to move only without waiting on it.
+  ::SetWindowPos(h, HWND_TOP, place.left, place.top, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS);
   return true;
 }
 
@@ -219,6 +215,22 @@ bool WinSystemCalls::Answers(Handle window) {
   // handled in the middle of a tick; a messenger sending to us just then counts as not
   // answering, and a later tick asks again.
   return ::SendMessageTimeoutA(h, WM_NULL, 0, 0, SMTO_BLOCK | SMTO_ABORTIFHUNG, kAnswerProbeMs, &result) != 0;
+}
+
+namespace {
+DWORD OtherThreadOf(HWND window) {
+  const DWORD thread = ::GetWindowThreadProcessId(window, nullptr);
+  return thread != 0 && thread != ::GetCurrentThreadId() ? thread : 0;
+}
+}  // namespace
+
+bool WinSystemCalls::SeparateInput(Handle window) {
+  const DWORD thread = OtherThreadOf(W(window));
+  return thread != 0 && ::AttachThreadInput(::GetCurrentThreadId(), thread, FALSE) != FALSE;
+}
+
+void WinSystemCalls::JoinInput(Handle window) {
+  if (const DWORD thread = OtherThreadOf(W(window))) ::AttachThreadInput(::GetCurrentThreadId(), thread, TRUE);
 }
 
 std::uint64_t WinSystemCalls::TickCount() { return ::GetTickCount64(); }

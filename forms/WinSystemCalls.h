@@ -18,7 +18,7 @@ class WinSystemCalls : public SystemCalls {
   void MoveWindowAsync(Handle window, int x, int y, int width, int height) override;
   Handle GetSystemMenu(Handle window, bool revert) override;
   int EnableMenuItem(Handle menu, unsigned item, unsigned flags) override;
-  void SendCloseCommand(Handle window) override;
+  void PostCloseCommand(Handle window) override;
   bool ReleaseToDesktop(Handle window) override;
   bool GetCursorPos(ui::Point* point) override;
   bool SetForegroundWindow(Handle window) override;
@@ -36,6 +36,8 @@ class WinSystemCalls : public SystemCalls {
   bool IsIconic(Handle window) override;
   bool ShowWindowAsync(Handle window, int command) override;
   bool Answers(Handle window) override;
+  bool SeparateInput(Handle window) override;
+  void JoinInput(Handle window) override;
   std::uint64_t TickCount() override;
   void Wait(unsigned ms) override;
   void EndProcess(unsigned exitCode) override;

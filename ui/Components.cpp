@@ -152,17 +152,36 @@ void PageControl::SetActivePage(TabSheet* page) {
 
 void PageControl::SetActivePageIndex(int index) {
   if (index < -1 || index >= PageCount()) index = -1;
+  requested_ = nullptr;
   if (index == active_) return;
+  TabSheet* now = index < 0 ? nullptr : pages_[static_cast<std::size_t>(index)].get();
+  if (!MayChange(ActivePage()) || !MayChange(now)) {
+    requested_ = now;
+    return;
+  }
+  Activate(index);
+}
+
+void PageControl::Activate(int index) {
   TabSheet* old = ActivePage();
   active_ = index;
   ActiveChanged(old, ActivePage());
 }
 
-TabSheet* PageControl::AddPage() {
+void PageControl::Settle() {
+  if (requested_ && MayChange(ActivePage()) && MayChange(requested_)) {
+    TabSheet* page = requested_;
+    requested_ = nullptr;
+    if (page->PageIndex() != active_) Activate(page->PageIndex());
+  }
+  SettleWindows();
+}
+
+TabSheet* PageControl::AddPage(bool activateFirst) {
   pages_.push_back(MakePage());
   TabSheet* page = pages_.back().get();
   PageAdded(page);
-  if (active_ < 0) SetActivePageIndex(PageCount() - 1);
+  if (active_ < 0 && activateFirst) SetActivePageIndex(PageCount() - 1);
   return page;
 }
 
@@ -170,6 +189,7 @@ void PageControl::FreePage(TabSheet* page) {
   int index = page ? page->PageIndex() : -1;
   if (index < 0) return;
   bool wasActive = index == active_;
+  if (requested_ == page) requested_ = nullptr;
   PageRemoving(page);
   std::unique_ptr<TabSheet> gone = std::move(pages_[static_cast<std::size_t>(index)]);
   pages_.erase(pages_.begin() + index);
@@ -177,8 +197,14 @@ void PageControl::FreePage(TabSheet* page) {
     // The nearest page after it, else the nearest before it, else none.
     active_ = -1;
     int next = index < PageCount() ? index : index - 1;
-    if (next >= 0) active_ = next;
-    ActiveChanged(nullptr, ActivePage());
+    TabSheet* nextPage = next >= 0 ? pages_[static_cast<std::size_t>(next)].get() : nullptr;
+    if (nextPage && !MayChange(nextPage)) {
+      if (!requested_) requested_ = nextPage;  // shown by Settle once it may be
+      nextPage = nullptr;
+      next = -1;
+    }
+    active_ = next;
+    ActiveChanged(nullptr, nextPage);
   } else if (active_ > index) {
     --active_;
   }

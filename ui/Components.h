@@ -300,20 +300,36 @@ class PageControl : public Component {
   TabSheet* Pages(int index) const;
   int ActivePageIndex() const { return active_; }
   TabSheet* ActivePage() const { return active_ < 0 ? nullptr : pages_[active_].get(); }
+  // Makes the page active (null: none), or, while CanChangePage refuses the page on show or the
+  // one asked for, remembers it as the page asked for, which Settle makes active later. A later
+  // request replaces an earlier one.
   void SetActivePage(TabSheet* page);
   void SetActivePageIndex(int index);
+  // The page asked for and not made active yet, or null.
+  TabSheet* RequestedPage() const { return requested_; }
   // Makes a page owned by this control and attaches it as the last page with a tab; when no page
-  // is active at that moment it becomes active at once.
-  TabSheet* AddPage();
+  // is active at that moment and `activateFirst` holds, it becomes active at once.
+  TabSheet* AddPage(bool activateFirst = true);
   // Frees a page: removes its tab and destroys its window. When it was the active page the next
-  // page becomes active, else the previous one, else none.
+  // page becomes active, else the previous one, else none (a next page that may not be shown yet
+  // is asked for instead).
   void FreePage(TabSheet* page);
   ImageList* images = nullptr;
   NotifyEvent OnDblClick;
   // A left double-click on the control's own area (called by the platform).
   void DblClick();
 
+  // Asked before the window of a page is shown, hidden or moved: false while that would wait on
+  // what the page holds (another program's window whose thread does not answer). Unset: always.
+  std::function<bool(TabSheet* page)> CanChangePage;
+  bool MayChange(TabSheet* page) const { return !page || !CanChangePage || CanChangePage(page); }
+  // Makes what was put off while CanChangePage refused it, as far as it now allows: the page
+  // asked for becomes active, and the platform places what it could not place.
+  void Settle();
+
  protected:
+  // The platform's share of Settle.
+  virtual void SettleWindows() {}
   virtual std::unique_ptr<TabSheet> MakePage() { return std::make_unique<TabSheet>(this); }
   virtual void PageAdded(TabSheet*) {}
   virtual void PageRemoving(TabSheet*) {}
@@ -325,8 +341,10 @@ class PageControl : public Component {
   friend class TabSheet;
 
  private:
+  void Activate(int index);
   std::vector<std::unique_ptr<TabSheet>> pages_;
   int active_ = -1;
+  TabSheet* requested_ = nullptr;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -394,6 +412,11 @@ class Form : public Component {
   void Close();
   // Minimises the window (as its minimise box does).
   virtual void Minimize() = 0;
+  // Takes the window out of the user's sight at once without changing its show state, place,
+  // order or the activation (it becomes fully transparent and lets clicks through), for when
+  // hiding it would have to wait; Show and Hide end it.
+  virtual void Conceal() = 0;
+  virtual bool Concealed() const = 0;
 
   NotifyEvent OnCreate;
   NotifyEvent OnDestroy;

@@ -288,13 +288,13 @@ TEST_F(Capture, FirstTickWithoutChatShowsTheUsagePanel) {
 
 TEST_F(Capture, DoubleClickAsksTheActiveChatToClose) {
   f.form->cxpgcntrlMainDblClick(f.form->cxpgcntrlMain);  // no page: nothing
-  EXPECT_EQ(0, f.sys.Count("SendCloseCommand"));
+  EXPECT_EQ(0, f.sys.Count("PostCloseCommand"));
 
   Handle a = f.sys.AddChat("A");
   f.Foreground(a);
   f.sys.closeDestroys = true;
   f.form->cxpgcntrlMain->DblClick();
-  ASSERT_EQ(1, f.sys.Count("SendCloseCommand"));
+  ASSERT_EQ(1, f.sys.Count("PostCloseCommand"));
   EXPECT_EQ(a, f.sys.calls.back().window);
   EXPECT_EQ(1, f.Pages().PageCount());  // the tab goes at the next window update
   f.sys.foreground = FakeForm::kHandle;
@@ -306,7 +306,7 @@ TEST_F(Capture, DoubleClickAsksTheActiveChatToClose) {
   f.Foreground(b);
   f.sys.Destroy(b);
   f.form->cxpgcntrlMain->DblClick();
-  EXPECT_EQ(2, f.sys.Count("SendCloseCommand"));
+  EXPECT_EQ(2, f.sys.Count("PostCloseCommand"));
   EXPECT_EQ(1, f.Pages().PageCount());
 }
 

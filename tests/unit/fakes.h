@@ -65,22 +65,29 @@ class FakeForm : public ui::Form {
   bool Visible() const override { return visible; }
   void Show() override {
     visible = true;
+    concealed = false;
     ++raised;
   }
   void Hide() override {
     visible = false;
+    concealed = false;
+    ++hides;
     if (onHide) onHide();
   }
   void Restore() override { minimized = false; }
   Handle WindowHandle() override { return kHandle; }
   void Minimize() override { minimized = true; }
+  void Conceal() override { concealed = true; }
+  bool Concealed() const override { return concealed; }
 
   static constexpr Handle kHandle = 0x500;
   std::string caption;
   int width = 0, height = 0;
   bool visible = false;
   bool minimized = false;
+  bool concealed = false;
   int raised = 0;
+  int hides = 0;
   std::function<void()> onHide;  // runs when the window is hidden
   bool closed = false;
 
@@ -159,6 +166,8 @@ class FakePageControl : public ui::PageControl {
  public:
   int added = 0;    // tabs that appeared
   int removed = 0;  // tabs that went
+  int activations = 0;  // pages shown and hidden on a change of the active page
+  int settled = 0;      // the platform's share of Settle ran
 
  protected:
   std::unique_ptr<ui::TabSheet> MakePage() override {
@@ -166,6 +175,8 @@ class FakePageControl : public ui::PageControl {
   }
   void PageAdded(ui::TabSheet*) override { ++added; }
   void PageRemoving(ui::TabSheet*) override { ++removed; }
+  void ActiveChanged(ui::TabSheet*, ui::TabSheet*) override { ++activations; }
+  void SettleWindows() override { ++settled; }
 
  private:
   int serial_ = 0;
@@ -315,8 +326,8 @@ class FakeSystem : public winapi::SystemCalls {
     if (menu == kSystemMenu && item == winapi::kSC_CLOSE) closeGreyed = (flags & winapi::kMF_GRAYED) != 0;
     return 0;
   }
-  void SendCloseCommand(Handle h) override {
-    calls.push_back({"SendCloseCommand", h});
+  void PostCloseCommand(Handle h) override {
+    calls.push_back({"PostCloseCommand", h});
     if (closeDestroys) Destroy(h);
   }
   bool ReleaseToDesktop(Handle h) override {
@@ -393,6 +404,11 @@ class FakeSystem : public winapi::SystemCalls {
     return true;
   }
   bool Answers(Handle h) override { return IsWindow(h) && hung.count(h) == 0; }
+  bool SeparateInput(Handle h) override {
+    calls.push_back({"SeparateInput", h});
+    return IsWindow(h) && !inputSeparationRefused;
+  }
+  void JoinInput(Handle h) override { calls.push_back({"JoinInput", h}); }
   std::uint64_t TickCount() override { return now; }
   void Wait(unsigned ms) override {
     now += ms;
@@ -415,7 +431,8 @@ class FakeSystem : public winapi::SystemCalls {
   bool trayIconPresent = false;
   bool refuseOpen = false;
   bool refuseWrite = false;
-  bool asyncApplies = true;  // the messenger's thread carries out ShowWindowAsync at once
+  bool asyncApplies = true;
+  bool inputSeparationRefused = false;  // SeparateInput fails (the threads were not joined)  // the messenger's thread carries out ShowWindowAsync at once
   int openKeys = 0;
   std::string modulePath = "C:\\Program Files\\Vimra\\Vimra.exe";
   std::string fileVersion = "1.1.0.0";

@@ -166,10 +166,27 @@ void Win32Form::Show() {
     CentreOnDesktop();
     Relayout();
   }
+  Reveal();
   // A minimised window stays minimised: the capture shows the window ten times a second while a
   // chat tab is active, and must not undo the user's minimise.
   ShowWindow(h, SW_SHOW);
   SetWindowPos(h, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+void Win32Form::Conceal() {
+  if (!Hwnd() || concealed_) return;
+  concealed_ = true;
+  // Only our own window's style and opacity change: nothing is sent to the windows inside it.
+  const LONG_PTR ex = GetWindowLongPtrA(Hwnd(), GWL_EXSTYLE);
+  SetWindowLongPtrA(Hwnd(), GWL_EXSTYLE, ex | WS_EX_LAYERED | WS_EX_TRANSPARENT);
+  SetLayeredWindowAttributes(Hwnd(), 0, 0, LWA_ALPHA);
+}
+
+void Win32Form::Reveal() {
+  if (!concealed_) return;
+  concealed_ = false;
+  const LONG_PTR ex = GetWindowLongPtrA(Hwnd(), GWL_EXSTYLE);
+  SetWindowLongPtrA(Hwnd(), GWL_EXSTYLE, ex & ~static_cast<LONG_PTR>(WS_EX_LAYERED | WS_EX_TRANSPARENT));
 }
 
 void Win32Form::Restore() {
@@ -181,7 +198,9 @@ void Win32Form::Minimize() {
 }
 
 void Win32Form::Hide() {
-  if (Hwnd()) ShowWindow(Hwnd(), SW_HIDE);
+  if (!Hwnd()) return;
+  ShowWindow(Hwnd(), SW_HIDE);
+  Reveal();  // once hidden: no flash of the window between the two
 }
 
 void Win32Form::CloseAllowed() {

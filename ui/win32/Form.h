@@ -35,6 +35,8 @@ class Win32Form : public Form, public Window, public Widget {
   void Hide() override;
   void Restore() override;
   void Minimize() override;
+  void Conceal() override;
+  bool Concealed() const override { return concealed_; }
   Handle WindowHandle() override;
   HWND ContainerWindow() override { return reinterpret_cast<HWND>(WindowHandle()); }
 
@@ -61,7 +63,9 @@ class Win32Form : public Form, public Window, public Widget {
   DWORD style_;
   HFONT font_ = nullptr;
   HICON smallIcon_ = nullptr;
+  void Reveal();
   bool shown_ = false;
+  bool concealed_ = false;
   Window* topDock_ = nullptr;
   Window* bottomDock_ = nullptr;
   struct Aligned {

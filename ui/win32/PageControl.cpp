@@ -173,13 +173,22 @@ void Win32PageControl::PlacePages() {
   // another program's window, and moving it can wait on that program (under Wine it does), so a
   // page is moved only when it must.
   auto* page = dynamic_cast<Win32TabSheet*>(ActivePage());
+  placeDue_ = false;
   if (!page || !page->Hwnd()) return;
+  if (!MayChange(page)) {
+    placeDue_ = true;  // Settle places it once what it holds answers
+    return;
+  }
   RECT r = PageRect();
   RECT now;
   GetWindowRect(page->Hwnd(), &now);
   MapWindowPoints(nullptr, Hwnd(), reinterpret_cast<POINT*>(&now), 2);
   if (EqualRect(&now, &r)) return;
   MoveWindow(page->Hwnd(), r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+}
+
+void Win32PageControl::SettleWindows() {
+  if (placeDue_) PlacePages();
 }
 
 void Win32PageControl::PageAdded(TabSheet*) {
@@ -213,6 +222,7 @@ long Win32PageControl::AccessibleRoleOfWidget() const { return ROLE_SYSTEM_PAGET
 void Win32PageControl::ActiveChanged(TabSheet* old, TabSheet* now) {
   if (auto* page = dynamic_cast<Win32TabSheet*>(old); page && page->Hwnd()) ShowWindow(page->Hwnd(), SW_HIDE);
   if (now && Hwnd()) {
+    placeDue_ = false;
     RECT r = PageRect();
     SetWindowPos(FromHandle<HWND>(now->WindowHandle()), HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top,
                  SWP_SHOWWINDOW | SWP_NOACTIVATE);

@@ -54,6 +54,7 @@ class Win32PageControl : public PageControl, public Window, public Widget, publi
   void PageRemoving(TabSheet* page) override;
   void PageChanged(TabSheet* page) override;
   void ActiveChanged(TabSheet* old, TabSheet* now) override;
+  void SettleWindows() override;
   LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
  private:
@@ -65,6 +66,7 @@ class Win32PageControl : public PageControl, public Window, public Widget, publi
   void PlacePages();
   ContextPtr ctx_;
   bool bottom_ = true;
+  bool placeDue_ = false;  // the page on show could not be moved to its place yet
   AccessibleServer access_{*this};
 };
 

@@ -1,0 +1,371 @@
+// A messenger that stops answering while its chat is on show or holds the focus: no user action
+// and no tick waits on it. What would reach that chat (showing, hiding, raising, activating,
+// minimising, restoring our window; showing, hiding or moving its page) is put off, or made in a
+// form that does not wait, and what the user asked for happens at the first tick after the
+// messenger answers again. On fakes.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "fakes.h"
+
+using fakes::FakeForm;
+using fakes::MainFixture;
+using ui::Handle;
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// The page control on its own: activation and its refusals.
+struct Pages : ::testing::Test {
+  fakes::FakePageControl pages;
+  std::set<ui::TabSheet*> refused;
+  ui::TabSheet* p[3] = {};
+  void SetUp() override {
+    for (auto& page : p) page = pages.AddPage();
+    pages.CanChangePage = [this](ui::TabSheet* page) { return refused.count(page) == 0; };
+  }
+};
+
+TEST_F(Pages, AnActivationARefusedPageTakesPartInIsAskedForAndMadeBySettleOnceAllowed) {
+  ASSERT_EQ(0, pages.ActivePageIndex());
+  const int shown = pages.activations;
+  // The page to show refuses, then the page on show does.
+  for (ui::TabSheet* stuck : {p[1], p[0]}) {
+    SCOPED_TRACE(stuck->PageIndex());
+    refused = {stuck};
+    pages.SetActivePage(p[1]);
+    EXPECT_EQ(0, pages.ActivePageIndex());
+    EXPECT_EQ(p[1], pages.RequestedPage());
+    pages.Settle();
+    EXPECT_EQ(0, pages.ActivePageIndex());
+    EXPECT_EQ(shown, pages.activations);
+  }
+  refused.clear();
+  pages.Settle();
+  EXPECT_EQ(1, pages.ActivePageIndex());
+  EXPECT_EQ(nullptr, pages.RequestedPage());
+  EXPECT_EQ(shown + 1, pages.activations);
+}
+
+TEST_F(Pages, ALaterRequestReplacesAnEarlierOne) {
+  refused = {p[1]};
+  pages.SetActivePage(p[1]);
+  pages.SetActivePage(p[2]);  // allowed: made at once, and the old request is gone
+  EXPECT_EQ(2, pages.ActivePageIndex());
+  refused.clear();
+  pages.Settle();
+  EXPECT_EQ(2, pages.ActivePageIndex());
+
+  refused = {p[1]};
+  pages.SetActivePage(p[1]);
+  pages.SetActivePage(p[2]);  // the page already on show: nothing to make, nothing asked for
+  refused.clear();
+  pages.Settle();
+  EXPECT_EQ(2, pages.ActivePageIndex());
+}
+
+TEST_F(Pages, FreeingTheActivePageAsksForANextPageThatRefusesAndFreeingARequestedOneForgetsIt) {
+  refused = {p[1]};
+  pages.FreePage(p[0]);
+  EXPECT_EQ(-1, pages.ActivePageIndex());
+  EXPECT_EQ(p[1], pages.RequestedPage());
+  pages.FreePage(p[1]);
+  EXPECT_EQ(nullptr, pages.RequestedPage());
+  pages.Settle();
+  EXPECT_EQ(-1, pages.ActivePageIndex());
+  pages.SetActivePage(p[2]);
+  EXPECT_EQ(0, pages.ActivePageIndex());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The main form.
+class HungChat : public ::testing::Test {
+ public:
+  void SetUp() override {
+    f.Create();
+    f.Window().visible = true;
+    hung = f.sys.AddChat("张三", 600, 500);
+    other = f.sys.AddChat("李四", 540, 420);
+    f.Foreground(other);
+    f.Foreground(hung);  // on show
+    f.sys.foreground = FakeForm::kHandle;
+    f.Tick();
+    // Hiding our window gives the foreground to another program's window.
+    Handle elsewhere = f.sys.AddWindow({"Progman", "Program Manager", 1280, 800});
+    f.Window().onHide = [this, elsewhere] { f.sys.foreground = elsewhere; };
+  }
+  ui::TabSheet* PageOf(Handle chat) {
+    for (int i = 0; i < f.Pages().PageCount(); ++i)
+      if (static_cast<Handle>(f.Pages().Pages(i)->Tag) == chat) return f.Pages().Pages(i);
+    return nullptr;
+  }
+  bool OnShow(Handle chat) { return f.Pages().ActivePage() == PageOf(chat); }
+  std::intptr_t Message(unsigned message, std::uintptr_t wParam, bool* handled = nullptr) {
+    std::intptr_t result = -1;
+    const bool h = f.form->Form().OnMessage(message, wParam, 0, result);
+    if (handled) *handled = h;
+    return result;
+  }
+  // The user clicked into the chat: it holds the focus and the foreground.
+  void ClickInto(Handle chat) { f.sys.foreground = chat; }
+  MainFixture f;
+  Handle hung = 0, other = 0;
+};
+
+struct Action {
+  std::string name;
+  bool clickedIntoChat;
+  // Before the hang: brings about the state the action starts from.
+  std::function<void(HungChat&)> before;
+  std::function<void(HungChat&)> act;
+  // What the user sees while the messenger does not answer, and after it answers again.
+  std::function<void(HungChat&)> during;
+  std::function<void(HungChat&)> after;
+};
+void PrintTo(const Action& a, std::ostream* os) { *os << a.name; }
+
+// Each action alike with the focus in the chat on show or not.
+std::vector<Action> Both(const Action& a) {
+  Action clicked = a;
+  clicked.clickedIntoChat = true;
+  clicked.name += "WithTheFocusInTheChat";
+  return {a, clicked};
+}
+
+class UserAction : public HungChat, public ::testing::WithParamInterface<Action> {};
+
+TEST_P(UserAction, WaitsOnNoChatAndIsMadeOnceItAnswers) {
+  const Action& a = GetParam();
+  if (a.before) a.before(*this);
+  if (a.clickedIntoChat) {
+    ClickInto(static_cast<Handle>(f.Pages().ActivePage()->Tag));  // the chat on show
+    f.Tick();
+  }
+  f.sys.hung.insert(hung);
+  f.sys.calls.clear();
+  a.act(*this);
+  f.Tick();
+  f.Tick();
+  a.during(*this);
+  // Nothing that would wait on the hung chat was asked of the system.
+  EXPECT_EQ(0, f.sys.Count("SetForegroundWindow"));
+  for (const fakes::Call& c : f.sys.calls) EXPECT_FALSE(c.what == "MoveWindowAsync" && c.window == hung);
+
+  f.sys.hung.clear();
+  f.Tick();
+  a.after(*this);
+}
+
+const std::vector<Action> kActions = [] {
+  std::vector<Action> all;
+  auto add = [&](const Action& a) {
+    for (const Action& c : Both(a)) all.push_back(c);
+  };
+  add({"Nothing", false, nullptr, [](HungChat&) {},
+       [](HungChat& t) {
+         EXPECT_TRUE(t.f.Window().visible);
+         EXPECT_TRUE(t.OnShow(t.hung));
+       },
+       [](HungChat& t) {
+         EXPECT_TRUE(t.f.Window().visible);
+         EXPECT_TRUE(t.OnShow(t.hung));
+       }});
+  add({"TrayRightClick", false, nullptr,
+       [](HungChat& t) { t.f.form->WMTrayNotify(100, winapi::kWM_RBUTTONUP); },
+       [](HungChat& t) { EXPECT_EQ(1, t.f.TrayMenu().opened); },  // without taking the foreground
+       [](HungChat& t) {
+         t.f.form->WMTrayNotify(100, winapi::kWM_RBUTTONUP);
+         EXPECT_EQ(2, t.f.TrayMenu().opened);
+         EXPECT_EQ(1, t.f.sys.Count("SetForegroundWindow"));  // as usual again
+       }});
+  add({"CloseBox", false, nullptr, [](HungChat& t) { t.f.form->Form().Close(); },
+       [](HungChat& t) {
+         EXPECT_TRUE(t.f.Window().concealed);  // out of sight at once, without hiding
+         EXPECT_TRUE(t.f.Window().visible);
+         EXPECT_FALSE(t.f.form->ShownByUser());
+       },
+       [](HungChat& t) {
+         // Hidden once it answers, and shown again at once for the chat tab on show, as the
+         // close box always does then.
+         EXPECT_EQ(1, t.f.Window().hides);
+         EXPECT_TRUE(t.f.Window().visible);
+         EXPECT_FALSE(t.f.Window().concealed);
+       }});
+  add({"ShowAfterTheCloseBox", false, [](HungChat& t) { t.f.form->Form().Close(); },
+       [](HungChat& t) { t.f.form->WMTrayNotify(100, winapi::kWM_LBUTTONDOWN); },
+       [](HungChat& t) {
+         EXPECT_FALSE(t.f.Window().visible);
+         EXPECT_TRUE(t.f.form->ShownByUser());
+       },
+       [](HungChat& t) {
+         EXPECT_TRUE(t.f.Window().visible);
+         EXPECT_TRUE(t.OnShow(t.hung));
+       }});
+  add({"Minimise", false, nullptr,
+       [](HungChat& t) {
+         bool handled = false;
+         t.Message(winapi::kWM_SYSCOMMAND, winapi::kSC_MINIMIZE, &handled);
+         EXPECT_TRUE(handled);  // not passed on to the system, which would move the activation
+       },
+       [](HungChat& t) { EXPECT_FALSE(t.f.Window().minimized); },
+       [](HungChat& t) { EXPECT_TRUE(t.f.Window().minimized); }});
+  add({"Restore", false, [](HungChat& t) { t.f.Window().minimized = true; },
+       [](HungChat& t) {
+         bool handled = false;
+         t.Message(winapi::kWM_SYSCOMMAND, winapi::kSC_RESTORE | 2, &handled);
+         EXPECT_TRUE(handled);
+       },
+       [](HungChat& t) { EXPECT_TRUE(t.f.Window().minimized); },
+       [](HungChat& t) { EXPECT_FALSE(t.f.Window().minimized); }});
+  add({"ClickOnAnotherTab", false, nullptr, [](HungChat& t) { t.f.Pages().SetActivePage(t.PageOf(t.other)); },
+       [](HungChat& t) {
+         EXPECT_TRUE(t.OnShow(t.hung));
+         EXPECT_EQ(t.PageOf(t.other), t.f.Pages().RequestedPage());
+       },
+       [](HungChat& t) {
+         EXPECT_TRUE(t.OnShow(t.other));
+         EXPECT_EQ(540 + 10, t.f.Window().width);  // and fitted to it
+       }});
+  add({"ClickOnTheHungChatsTab",
+       false,
+       [](HungChat& t) {
+         t.f.Pages().SetActivePage(t.PageOf(t.other));
+         t.f.Tick();
+       },
+       [](HungChat& t) { t.f.Pages().SetActivePage(t.PageOf(t.hung)); },
+       [](HungChat& t) { EXPECT_TRUE(t.OnShow(t.other)); },
+       [](HungChat& t) {
+         EXPECT_TRUE(t.OnShow(t.hung));
+         EXPECT_EQ(600 + 10, t.f.Window().width);
+       }});
+  return all;
+}();
+
+INSTANTIATE_TEST_SUITE_P(Table, UserAction, ::testing::ValuesIn(kActions),
+                         [](const ::testing::TestParamInfo<Action>& i) { return i.param.name; });
+
+TEST_F(HungChat, AClickOnOurWindowLeavesTheActivationAsItIsWhileTheChatOnShowDoesNotAnswer) {
+  bool handled = true;
+  Message(winapi::kWM_MOUSEACTIVATE, 0, &handled);
+  EXPECT_FALSE(handled);  // the system activates as usual
+
+  f.sys.hung.insert(hung);
+  EXPECT_EQ(winapi::kMA_NOACTIVATE, Message(winapi::kWM_MOUSEACTIVATE, 0, &handled));
+  EXPECT_TRUE(handled);
+  // A chat of ours that holds the foreground counts too, on show or not.
+  f.sys.hung = {other};
+  ClickInto(other);
+  Message(winapi::kWM_MOUSEACTIVATE, 0, &handled);
+  EXPECT_TRUE(handled);
+  f.sys.hung.clear();
+  Message(winapi::kWM_MOUSEACTIVATE, 0, &handled);
+  EXPECT_FALSE(handled);
+}
+
+TEST_F(HungChat, ExitWithTheFocusInTheHungChatTakesTheWindowOutOfSightAndHidesItOnceTheChatAnswers) {
+  ClickInto(hung);
+  f.sys.hung.insert(hung);
+  f.form->dxbrbtnExitMainWindos->Click();
+  EXPECT_FALSE(f.sys.trayIconPresent);
+  EXPECT_TRUE(f.Window().concealed);
+  EXPECT_TRUE(f.Window().visible);  // hiding it would take the focus from the chat
+  EXPECT_EQ(0, f.sys.windows[other].parent);  // the answering chat is back at once
+  EXPECT_NE(0u, f.sys.windows[hung].parent);
+  f.sys.now += 5000;
+  f.Tick();
+  EXPECT_TRUE(f.Window().concealed);
+  EXPECT_FALSE(f.app.terminated);
+
+  f.sys.hung.clear();
+  f.sys.now += 100;
+  f.Tick();
+  EXPECT_FALSE(f.Window().visible);
+  EXPECT_FALSE(f.Window().concealed);
+  EXPECT_EQ(0, f.sys.windows[hung].parent);
+  EXPECT_TRUE(f.app.terminated);
+}
+
+TEST_F(HungChat, InputIsSeparatedFromAThreadFoundHungAndJoinedAgainOnceItAnswers) {
+  f.sys.hung.insert(hung);
+  f.sys.calls.clear();
+  for (int i = 0; i < 3; ++i) f.Tick();
+  f.form->WMTrayNotify(100, winapi::kWM_RBUTTONUP);
+  EXPECT_EQ(1, f.sys.Count("SeparateInput"));
+  EXPECT_EQ(0, f.sys.Count("JoinInput"));
+  f.sys.hung.clear();
+  f.Tick();
+  f.Tick();
+  EXPECT_EQ(1, f.sys.Count("JoinInput"));
+  EXPECT_EQ(hung, f.sys.calls[static_cast<std::size_t>(std::find_if(f.sys.calls.begin(), f.sys.calls.end(),
+                                                                     [](const fakes::Call& c) {
+                                                                       return c.what == "JoinInput";
+                                                                     }) -
+                                                        f.sys.calls.begin())]
+                      .window);
+
+  // Where it could not be separated (the system had not joined them), nothing is joined later.
+  f.sys.inputSeparationRefused = true;
+  f.sys.hung.insert(hung);
+  f.Tick();
+  f.Tick();
+  f.sys.hung.clear();
+  f.Tick();
+  EXPECT_EQ(1, f.sys.Count("JoinInput"));
+  EXPECT_EQ(3, f.sys.Count("SeparateInput"));  // tried at each tick while it does not answer
+}
+
+// The end of the session arrives while SetParent waits on the messenger of the chat being taken
+// in: that chat is given back too, and the tick stops.
+struct RaceCase {
+  const char* name;
+  bool parentedBeforeTheRelease;  // the chat was already in our page when the release ran
+  bool answersAfterwards;         // its messenger answers once SetParent returns
+};
+void PrintTo(const RaceCase& c, std::ostream* os) { *os << c.name; }
+class SessionEndDuringCapture : public ::testing::TestWithParam<RaceCase> {};
+
+TEST_P(SessionEndDuringCapture, TheChatBeingTakenInIsGivenBackToo) {
+  const RaceCase& c = GetParam();
+  MainFixture f;
+  f.Create();
+  Handle chat = f.sys.AddChat("张三");
+  f.sys.foreground = chat;
+  f.sys.whileSetParentWaits = [&] {
+    if (c.parentedBeforeTheRelease) f.sys.windows[chat].parent = 0x9001;  // the page's window
+    std::intptr_t result = 0;
+    f.form->Form().OnMessage(winapi::kWM_ENDSESSION, 1, 0, result);
+    if (!c.answersAfterwards) f.sys.hung.insert(chat);
+  };
+  f.Tick();
+  EXPECT_TRUE(f.Window().closed);
+  EXPECT_FALSE(f.Window().visible);
+  EXPECT_EQ(0, f.sys.Count("MoveWindowAsync"));  // nothing fitted after it
+  f.form->Destroy();
+  if (c.answersAfterwards || c.parentedBeforeTheRelease) {
+    EXPECT_EQ(0, f.sys.windows[chat].parent) << "taken down with our page";
+    EXPECT_EQ(0, f.sys.Count("EndProcess"));
+  } else {
+    // Still in our page: the process ends at once, not window by window.
+    EXPECT_EQ(1, f.sys.Count("EndProcess"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SessionEndDuringCapture,
+                         ::testing::Values(RaceCase{"ParentedAfterTheRelease", false, true},
+                                           RaceCase{"ParentedBeforeTheRelease", true, true},
+                                           RaceCase{"HungAfterSetParent", false, false}),
+                         [](const ::testing::TestParamInfo<RaceCase>& i) { return std::string(i.param.name); });
+
+TEST(CaptureOrder, AFirstChatTheSystemRefusesShowsNoPage) {
+  MainFixture f;
+  f.Create();
+  Handle chat = f.sys.AddChat("张三");
+  f.sys.windows[chat].refusesParent = true;
+  f.Foreground(chat);
+  EXPECT_EQ(0, f.Pages().PageCount());
+  EXPECT_EQ(0, f.PageControl().activations);  // no page was shown for a moment
+}
+
+}  // namespace
