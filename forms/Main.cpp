@@ -444,7 +444,7 @@ void TfrmMain::tmrRunTimer(Component*) {
     const bool exists = sys_.IsWindow(chat);
     // Showing our window shows the chat in it, which waits on its messenger: not while that does
     // not answer; a later tick shows and fits it.
-    if (exists && !WindowMayChange()) return;
+    if (exists && !(ChatAnswers(chat) && WindowMayChange())) return;
     // Shown and raised when it is not on the screen, and when it has just taken in a new chat;
     // a window that is already there is not raised again at every tick, which would take the
     // foreground from every other program (the messenger's own main window included) ten times
@@ -495,7 +495,7 @@ bool TfrmMain::TakeIn(Handle chat, const std::string& title) {
 
 void TfrmMain::FitChatWindow(Handle chat) {
   // A chat whose messenger does not answer is left as it is until a later tick.
-  if (WindowMayChange()) FitAnsweringChat(chat);
+  if (ChatAnswers(chat) && WindowMayChange()) FitAnsweringChat(chat);
 }
 
 bool TfrmMain::ChatAnswers(Handle chat) {
@@ -520,14 +520,11 @@ bool TfrmMain::PageMayChange(ui::TabSheet* page) {
 
 bool TfrmMain::WindowMayChange() {
   if (!cxpgcntrlMain) return true;
-  ui::TabSheet* active = cxpgcntrlMain->ActivePage();
-  if (!PageMayChange(active)) return false;
-  // A chat the user clicked into may hold the foreground; moving it reaches that chat too.
-  const Handle front = sys_.GetForegroundWindow();
-  if (front == 0 || (active && static_cast<Handle>(active->Tag) == front)) return true;
+  // A chat the user clicked into holds the focus, and the activation moves it out of that chat.
   for (int i = 0; i < cxpgcntrlMain->PageCount(); ++i) {
     ui::TabSheet* page = cxpgcntrlMain->Pages(i);
-    if (static_cast<Handle>(page->Tag) == front) return PageMayChange(page);
+    const Handle chat = static_cast<Handle>(page->Tag);
+    if (chat != 0 && sys_.HoldsInput(chat) && !PageMayChange(page)) return false;
   }
   return true;
 }

@@ -128,8 +128,8 @@ class TfrmMain : public TfrmBaseToolbar {
   bool ChatAnswers(ui::Handle chat);
   // Whether a page's window may be shown, hidden or moved now: the chat in it answers.
   bool PageMayChange(ui::TabSheet* page);
-  // Whether our window may be shown, hidden, raised, activated, minimised, restored or resized
-  // now: the chats such a change reaches (the one on show, one of ours in the foreground) answer.
+  // Whether the activation may move to or from our window now (shown, hidden, raised, activated,
+  // minimised, restored): every chat of ours that holds the focus or the foreground answers.
   bool WindowMayChange();
   // Hides the window; while that would wait, takes it out of sight at once and hides it later.
   void HideWindow();

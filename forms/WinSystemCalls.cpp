@@ -224,6 +224,13 @@ DWORD OtherThreadOf(HWND window) {
 }
 }  // namespace
 
+bool WinSystemCalls::HoldsInput(Handle window) {
+  HWND w = W(window);
+  for (HWND holder : {::GetForegroundWindow(), ::GetActiveWindow(), ::GetFocus()})
+    if (holder && (holder == w || ::IsChild(w, holder))) return true;
+  return false;
+}
+
 bool WinSystemCalls::SeparateInput(Handle window) {
   const DWORD thread = OtherThreadOf(W(window));
   return thread != 0 && ::AttachThreadInput(::GetCurrentThreadId(), thread, FALSE) != FALSE;

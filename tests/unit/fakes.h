@@ -404,6 +404,7 @@ class FakeSystem : public winapi::SystemCalls {
     return true;
   }
   bool Answers(Handle h) override { return IsWindow(h) && hung.count(h) == 0; }
+  bool HoldsInput(Handle h) override { return h != 0 && h == foreground; }
   bool SeparateInput(Handle h) override {
     calls.push_back({"SeparateInput", h});
     return IsWindow(h) && !inputSeparationRefused;

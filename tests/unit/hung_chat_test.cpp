@@ -102,16 +102,18 @@ class HungChat : public ::testing::Test {
     return nullptr;
   }
   bool OnShow(Handle chat) { return f.Pages().ActivePage() == PageOf(chat); }
-  std::intptr_t Message(unsigned message, std::uintptr_t wParam, bool* handled = nullptr) {
-    std::intptr_t result = -1;
-    const bool h = f.form->Form().OnMessage(message, wParam, 0, result);
-    if (handled) *handled = h;
-    return result;
+  // 0 when the form handled the message, 1 when it passed it on; `result`: its answer.
+  int Message(unsigned message, std::uintptr_t wParam, std::intptr_t* result = nullptr) {
+    std::intptr_t r = -1;
+    const bool h = f.form->Form().OnMessage(message, wParam, 0, r);
+    if (result) *result = r;
+    return h ? 0 : 1;
   }
   // The user clicked into the chat: it holds the focus and the foreground.
   void ClickInto(Handle chat) { f.sys.foreground = chat; }
   MainFixture f;
   Handle hung = 0, other = 0;
+  bool handled = false;  // the last message was handled by the form, not passed on
 };
 
 struct Action {
@@ -120,9 +122,10 @@ struct Action {
   // Before the hang: brings about the state the action starts from.
   std::function<void(HungChat&)> before;
   std::function<void(HungChat&)> act;
-  // What the user sees while the messenger does not answer, and after it answers again.
-  std::function<void(HungChat&)> during;
-  std::function<void(HungChat&)> after;
+  // What the user sees while the messenger does not answer, and after it answers again; `focus`:
+  // the user had clicked into the chat on show.
+  std::function<void(HungChat&, bool focus)> during;
+  std::function<void(HungChat&, bool focus)> after;
 };
 void PrintTo(const Action& a, std::ostream* os) { *os << a.name; }
 
@@ -148,14 +151,14 @@ TEST_P(UserAction, WaitsOnNoChatAndIsMadeOnceItAnswers) {
   a.act(*this);
   f.Tick();
   f.Tick();
-  a.during(*this);
+  a.during(*this, a.clickedIntoChat);
   // Nothing that would wait on the hung chat was asked of the system.
-  EXPECT_EQ(0, f.sys.Count("SetForegroundWindow"));
   for (const fakes::Call& c : f.sys.calls) EXPECT_FALSE(c.what == "MoveWindowAsync" && c.window == hung);
+  if (a.clickedIntoChat && f.sys.foreground == hung) EXPECT_EQ(0, f.sys.Count("SetForegroundWindow"));
 
   f.sys.hung.clear();
   f.Tick();
-  a.after(*this);
+  a.after(*this, a.clickedIntoChat);
 }
 
 const std::vector<Action> kActions = [] {
@@ -163,68 +166,72 @@ const std::vector<Action> kActions = [] {
   auto add = [&](const Action& a) {
     for (const Action& c : Both(a)) all.push_back(c);
   };
+  auto onShowAndVisible = [](HungChat& t, Handle chat) {
+    EXPECT_TRUE(t.f.Window().visible);
+    EXPECT_FALSE(t.f.Window().concealed);
+    EXPECT_TRUE(t.OnShow(chat));
+  };
   add({"Nothing", false, nullptr, [](HungChat&) {},
-       [](HungChat& t) {
-         EXPECT_TRUE(t.f.Window().visible);
-         EXPECT_TRUE(t.OnShow(t.hung));
-       },
-       [](HungChat& t) {
-         EXPECT_TRUE(t.f.Window().visible);
-         EXPECT_TRUE(t.OnShow(t.hung));
-       }});
+       [=](HungChat& t, bool) { onShowAndVisible(t, t.hung); }, [=](HungChat& t, bool) { onShowAndVisible(t, t.hung); }});
   add({"TrayRightClick", false, nullptr,
        [](HungChat& t) { t.f.form->WMTrayNotify(100, winapi::kWM_RBUTTONUP); },
-       [](HungChat& t) { EXPECT_EQ(1, t.f.TrayMenu().opened); },  // without taking the foreground
-       [](HungChat& t) {
+       [](HungChat& t, bool focus) {
+         EXPECT_EQ(1, t.f.TrayMenu().opened);  // with the focus in the chat, without taking the foreground
+         EXPECT_EQ(focus ? 0 : 1, t.f.sys.Count("SetForegroundWindow"));
+       },
+       [](HungChat& t, bool focus) {
          t.f.form->WMTrayNotify(100, winapi::kWM_RBUTTONUP);
          EXPECT_EQ(2, t.f.TrayMenu().opened);
-         EXPECT_EQ(1, t.f.sys.Count("SetForegroundWindow"));  // as usual again
+         EXPECT_EQ(focus ? 1 : 2, t.f.sys.Count("SetForegroundWindow"));  // as usual again
        }});
   add({"CloseBox", false, nullptr, [](HungChat& t) { t.f.form->Form().Close(); },
-       [](HungChat& t) {
-         EXPECT_TRUE(t.f.Window().concealed);  // out of sight at once, without hiding
-         EXPECT_TRUE(t.f.Window().visible);
+       [](HungChat& t, bool focus) {
+         // Out of sight at once: hidden, or, where hiding would take the focus from the chat,
+         // concealed and hidden later.
+         EXPECT_EQ(focus, t.f.Window().concealed);
+         EXPECT_EQ(focus, t.f.Window().visible);
          EXPECT_FALSE(t.f.form->ShownByUser());
        },
-       [](HungChat& t) {
-         // Hidden once it answers, and shown again at once for the chat tab on show, as the
-         // close box always does then.
+       [=](HungChat& t, bool) {
+         // Shown again for the chat tab on show, as the close box always does then.
          EXPECT_EQ(1, t.f.Window().hides);
-         EXPECT_TRUE(t.f.Window().visible);
-         EXPECT_FALSE(t.f.Window().concealed);
+         onShowAndVisible(t, t.hung);
        }});
-  add({"ShowAfterTheCloseBox", false, [](HungChat& t) { t.f.form->Form().Close(); },
-       [](HungChat& t) { t.f.form->WMTrayNotify(100, winapi::kWM_LBUTTONDOWN); },
+  add({"ShowAfterTheCloseBox", false, nullptr,
        [](HungChat& t) {
-         EXPECT_FALSE(t.f.Window().visible);
+         t.f.form->Form().Close();
+         t.f.Tick();
+         t.f.form->WMTrayNotify(100, winapi::kWM_LBUTTONDOWN);
+       },
+       [=](HungChat& t, bool focus) {
          EXPECT_TRUE(t.f.form->ShownByUser());
+         if (focus)
+           EXPECT_TRUE(t.f.Window().concealed);  // as soon as the chat answers
+         else
+           onShowAndVisible(t, t.hung);
        },
-       [](HungChat& t) {
-         EXPECT_TRUE(t.f.Window().visible);
-         EXPECT_TRUE(t.OnShow(t.hung));
-       }});
+       [=](HungChat& t, bool) { onShowAndVisible(t, t.hung); }});
   add({"Minimise", false, nullptr,
-       [](HungChat& t) {
-         bool handled = false;
-         t.Message(winapi::kWM_SYSCOMMAND, winapi::kSC_MINIMIZE, &handled);
-         EXPECT_TRUE(handled);  // not passed on to the system, which would move the activation
+       [](HungChat& t) { t.handled = t.Message(winapi::kWM_SYSCOMMAND, winapi::kSC_MINIMIZE) == 0; },
+       [](HungChat& t, bool focus) {
+         // Put off, not passed on to the system, which would move the activation out of the chat.
+         EXPECT_EQ(focus, t.handled);
+         EXPECT_FALSE(t.f.Window().minimized);
        },
-       [](HungChat& t) { EXPECT_FALSE(t.f.Window().minimized); },
-       [](HungChat& t) { EXPECT_TRUE(t.f.Window().minimized); }});
+       [](HungChat& t, bool focus) { EXPECT_EQ(focus, t.f.Window().minimized); }});
   add({"Restore", false, [](HungChat& t) { t.f.Window().minimized = true; },
-       [](HungChat& t) {
-         bool handled = false;
-         t.Message(winapi::kWM_SYSCOMMAND, winapi::kSC_RESTORE | 2, &handled);
-         EXPECT_TRUE(handled);
+       [](HungChat& t) { t.handled = t.Message(winapi::kWM_SYSCOMMAND, winapi::kSC_RESTORE | 2) == 0; },
+       [](HungChat& t, bool focus) {
+         EXPECT_EQ(focus, t.handled);
+         EXPECT_TRUE(t.f.Window().minimized);
        },
-       [](HungChat& t) { EXPECT_TRUE(t.f.Window().minimized); },
-       [](HungChat& t) { EXPECT_FALSE(t.f.Window().minimized); }});
+       [](HungChat& t, bool focus) { EXPECT_EQ(!focus, t.f.Window().minimized); }});
   add({"ClickOnAnotherTab", false, nullptr, [](HungChat& t) { t.f.Pages().SetActivePage(t.PageOf(t.other)); },
-       [](HungChat& t) {
-         EXPECT_TRUE(t.OnShow(t.hung));
+       [](HungChat& t, bool) {
+         EXPECT_TRUE(t.OnShow(t.hung));  // hiding its page waits on it
          EXPECT_EQ(t.PageOf(t.other), t.f.Pages().RequestedPage());
        },
-       [](HungChat& t) {
+       [](HungChat& t, bool) {
          EXPECT_TRUE(t.OnShow(t.other));
          EXPECT_EQ(540 + 10, t.f.Window().width);  // and fitted to it
        }});
@@ -235,8 +242,8 @@ const std::vector<Action> kActions = [] {
          t.f.Tick();
        },
        [](HungChat& t) { t.f.Pages().SetActivePage(t.PageOf(t.hung)); },
-       [](HungChat& t) { EXPECT_TRUE(t.OnShow(t.other)); },
-       [](HungChat& t) {
+       [](HungChat& t, bool) { EXPECT_TRUE(t.OnShow(t.other)); },  // showing its page waits on it
+       [](HungChat& t, bool) {
          EXPECT_TRUE(t.OnShow(t.hung));
          EXPECT_EQ(600 + 10, t.f.Window().width);
        }});
@@ -246,22 +253,20 @@ const std::vector<Action> kActions = [] {
 INSTANTIATE_TEST_SUITE_P(Table, UserAction, ::testing::ValuesIn(kActions),
                          [](const ::testing::TestParamInfo<Action>& i) { return i.param.name; });
 
-TEST_F(HungChat, AClickOnOurWindowLeavesTheActivationAsItIsWhileTheChatOnShowDoesNotAnswer) {
-  bool handled = true;
-  Message(winapi::kWM_MOUSEACTIVATE, 0, &handled);
-  EXPECT_FALSE(handled);  // the system activates as usual
-
+TEST_F(HungChat, AClickOnOurWindowLeavesTheActivationAsItIsWhileTheChatWithTheFocusDoesNotAnswer) {
+  std::intptr_t result = 0;
   f.sys.hung.insert(hung);
-  EXPECT_EQ(winapi::kMA_NOACTIVATE, Message(winapi::kWM_MOUSEACTIVATE, 0, &handled));
-  EXPECT_TRUE(handled);
-  // A chat of ours that holds the foreground counts too, on show or not.
+  EXPECT_EQ(1, Message(winapi::kWM_MOUSEACTIVATE, 0));  // on show, but without the focus
+  ClickInto(hung);
+  EXPECT_EQ(0, Message(winapi::kWM_MOUSEACTIVATE, 0, &result));
+  EXPECT_EQ(winapi::kMA_NOACTIVATE, result);
+  // A chat of ours with the focus counts, on show or not.
   f.sys.hung = {other};
+  EXPECT_EQ(1, Message(winapi::kWM_MOUSEACTIVATE, 0));
   ClickInto(other);
-  Message(winapi::kWM_MOUSEACTIVATE, 0, &handled);
-  EXPECT_TRUE(handled);
+  EXPECT_EQ(0, Message(winapi::kWM_MOUSEACTIVATE, 0));
   f.sys.hung.clear();
-  Message(winapi::kWM_MOUSEACTIVATE, 0, &handled);
-  EXPECT_FALSE(handled);
+  EXPECT_EQ(1, Message(winapi::kWM_MOUSEACTIVATE, 0));  // the system activates as usual
 }
 
 TEST_F(HungChat, ExitWithTheFocusInTheHungChatTakesTheWindowOutOfSightAndHidesItOnceTheChatAnswers) {
