@@ -111,7 +111,10 @@ void TfrmMain::BindFields(const ui::BuiltForm& b) {
   };
   // A page is shown, hidden or moved only while the chat in it answers; what is put off then is
   // made by a later tick.
-  if (cxpgcntrlMain) cxpgcntrlMain->CanChangePage = [this](ui::TabSheet* page) { return PageMayChange(page); };
+  if (cxpgcntrlMain)
+    cxpgcntrlMain->CanChangePage = [this](ui::TabSheet* page, ui::PageControl::PageChange change) {
+      return PageMayChange(page, change);
+    };
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -510,11 +513,19 @@ bool TfrmMain::ChatAnswers(Handle chat) {
   return answers;
 }
 
-bool TfrmMain::PageMayChange(ui::TabSheet* page) {
-  if (!page) return true;
-  const Handle chat = static_cast<Handle>(page->Tag);
-  // Only a chat that sits in the page is reached through it.
-  if (chat == 0 || !sys_.IsWindow(chat) || sys_.GetAncestorParent(chat) != page->WindowHandle()) return true;
+Handle TfrmMain::ChatIn(ui::TabSheet* page) {
+  const Handle chat = page ? static_cast<Handle>(page->Tag) : 0;
+  // Only a chat that still sits in the page is reached through it (a handle may be reused).
+  if (chat == 0 || !sys_.IsWindow(chat) || sys_.GetAncestorParent(chat) != page->WindowHandle()) return 0;
+  return chat;
+}
+
+bool TfrmMain::PageMayChange(ui::TabSheet* page, ui::PageControl::PageChange change) {
+  const Handle chat = ChatIn(page);
+  if (chat == 0) return true;
+  // Showing or moving a page waits on the chat in it; hiding it only when the focus moves out
+  // of the chat.
+  if (change == ui::PageControl::PageChange::kHide && !sys_.HoldsInput(chat)) return true;
   return ChatAnswers(chat);
 }
 
@@ -522,9 +533,8 @@ bool TfrmMain::WindowMayChange() {
   if (!cxpgcntrlMain) return true;
   // A chat the user clicked into holds the focus, and the activation moves it out of that chat.
   for (int i = 0; i < cxpgcntrlMain->PageCount(); ++i) {
-    ui::TabSheet* page = cxpgcntrlMain->Pages(i);
-    const Handle chat = static_cast<Handle>(page->Tag);
-    if (chat != 0 && sys_.HoldsInput(chat) && !PageMayChange(page)) return false;
+    const Handle chat = ChatIn(cxpgcntrlMain->Pages(i));
+    if (chat != 0 && sys_.HoldsInput(chat) && !ChatAnswers(chat)) return false;
   }
   return true;
 }

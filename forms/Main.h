@@ -126,8 +126,10 @@ class TfrmMain : public TfrmBaseToolbar {
   // Whether the thread of a chat in one of our pages answers now; input separated from a thread
   // found hung is joined again once it answers.
   bool ChatAnswers(ui::Handle chat);
-  // Whether a page's window may be shown, hidden or moved now: the chat in it answers.
-  bool PageMayChange(ui::TabSheet* page);
+  // The chat that sits in a page, or 0.
+  ui::Handle ChatIn(ui::TabSheet* page);
+  // Whether a page's window may be shown, hidden or moved now without waiting on the chat in it.
+  bool PageMayChange(ui::TabSheet* page, ui::PageControl::PageChange change);
   // Whether the activation may move to or from our window now (shown, hidden, raised, activated,
   // minimised, restored): every chat of ours that holds the focus or the foreground answers.
   bool WindowMayChange();

@@ -155,7 +155,7 @@ void PageControl::SetActivePageIndex(int index) {
   requested_ = nullptr;
   if (index == active_) return;
   TabSheet* now = index < 0 ? nullptr : pages_[static_cast<std::size_t>(index)].get();
-  if (!MayChange(ActivePage()) || !MayChange(now)) {
+  if (!MayChange(ActivePage(), PageChange::kHide) || !MayChange(now, PageChange::kShow)) {
     requested_ = now;
     return;
   }
@@ -169,7 +169,7 @@ void PageControl::Activate(int index) {
 }
 
 void PageControl::Settle() {
-  if (requested_ && MayChange(ActivePage()) && MayChange(requested_)) {
+  if (requested_ && MayChange(ActivePage(), PageChange::kHide) && MayChange(requested_, PageChange::kShow)) {
     TabSheet* page = requested_;
     requested_ = nullptr;
     if (page->PageIndex() != active_) Activate(page->PageIndex());
@@ -198,7 +198,7 @@ void PageControl::FreePage(TabSheet* page) {
     active_ = -1;
     int next = index < PageCount() ? index : index - 1;
     TabSheet* nextPage = next >= 0 ? pages_[static_cast<std::size_t>(next)].get() : nullptr;
-    if (nextPage && !MayChange(nextPage)) {
+    if (nextPage && !MayChange(nextPage, PageChange::kShow)) {
       if (!requested_) requested_ = nextPage;  // shown by Settle once it may be
       nextPage = nullptr;
       next = -1;

@@ -321,8 +321,11 @@ class PageControl : public Component {
 
   // Asked before the window of a page is shown, hidden or moved: false while that would wait on
   // what the page holds (another program's window whose thread does not answer). Unset: always.
-  std::function<bool(TabSheet* page)> CanChangePage;
-  bool MayChange(TabSheet* page) const { return !page || !CanChangePage || CanChangePage(page); }
+  enum class PageChange { kShow, kHide, kMove };
+  std::function<bool(TabSheet* page, PageChange change)> CanChangePage;
+  bool MayChange(TabSheet* page, PageChange change) const {
+    return !page || !CanChangePage || CanChangePage(page, change);
+  }
   // Makes what was put off while CanChangePage refused it, as far as it now allows: the page
   // asked for becomes active, and the platform places what it could not place.
   void Settle();

@@ -24,7 +24,7 @@ struct Pages : ::testing::Test {
   ui::TabSheet* p[3] = {};
   void SetUp() override {
     for (auto& page : p) page = pages.AddPage();
-    pages.CanChangePage = [this](ui::TabSheet* page) { return refused.count(page) == 0; };
+    pages.CanChangePage = [this](ui::TabSheet* page, ui::PageControl::PageChange) { return refused.count(page) == 0; };
   }
 };
 
@@ -227,9 +227,10 @@ const std::vector<Action> kActions = [] {
        },
        [](HungChat& t, bool focus) { EXPECT_EQ(!focus, t.f.Window().minimized); }});
   add({"ClickOnAnotherTab", false, nullptr, [](HungChat& t) { t.f.Pages().SetActivePage(t.PageOf(t.other)); },
-       [](HungChat& t, bool) {
-         EXPECT_TRUE(t.OnShow(t.hung));  // hiding its page waits on it
-         EXPECT_EQ(t.PageOf(t.other), t.f.Pages().RequestedPage());
+       [](HungChat& t, bool focus) {
+         // Hiding its page takes the focus from it: put off while it holds the focus.
+         EXPECT_EQ(focus, t.OnShow(t.hung));
+         EXPECT_EQ(focus ? t.PageOf(t.other) : nullptr, t.f.Pages().RequestedPage());
        },
        [](HungChat& t, bool) {
          EXPECT_TRUE(t.OnShow(t.other));

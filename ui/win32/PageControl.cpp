@@ -175,7 +175,7 @@ void Win32PageControl::PlacePages() {
   auto* page = dynamic_cast<Win32TabSheet*>(ActivePage());
   placeDue_ = false;
   if (!page || !page->Hwnd()) return;
-  if (!MayChange(page)) {
+  if (!MayChange(page, PageChange::kMove)) {
     placeDue_ = true;  // Settle places it once what it holds answers
     return;
   }
