@@ -202,10 +202,10 @@ TEST_P(ShortBound, GivesBackWhatAnswersWithinThreeSeconds) {
     std::intptr_t result = 0;
     ASSERT_TRUE(f.form->Form().OnMessage(winapi::kWM_ENDSESSION, 1, 0, result));
     EXPECT_TRUE(f.Window().closed);
-    EXPECT_FALSE(f.sys.trayIconPresent);
   } else {
-    f.form->ReleaseChatWindows(3000);
+    f.form->LeaveAfterFailure(3000);
   }
+  EXPECT_FALSE(f.sys.trayIconPresent);  // the tray icon goes too
   EXPECT_LE(f.sys.now - start, 3000u + 100u);
   EXPECT_EQ(1, Released(answering));
   EXPECT_EQ(c.givenBack ? 1 : 0, Released(hung));
