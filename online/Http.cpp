@@ -51,6 +51,15 @@ std::string Printable(const std::string& s) {
   return out;
 }
 
+// Whether a host may hold c: letters, digits, '-', '.' and '_' in a name; hexadecimal digits,
+// ':' and '.' in an IPv6 address.
+bool IsHostCharacter(char c, bool ipv6) {
+  if (IsDigit(c) || c == '.') return true;
+  if (ipv6) return HexValue(c) >= 0 || c == ':';
+  const char l = Lower(c);
+  return (l >= 'a' && l <= 'z') || c == '-' || c == '_';
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -79,7 +88,8 @@ HttpUrl ParseHttpUrl(const std::string& url) {
     throw HttpError("user information in an address is not supported: \"" + Printable(url) + "\"");
   std::string portText;
   bool hasPort = false;
-  if (!authority.empty() && authority[0] == '[') {  // IPv6 literal
+  const bool ipv6 = !authority.empty() && authority[0] == '[';
+  if (ipv6) {
     const std::size_t close = authority.find(']');
     if (close == std::string::npos) throw HttpError("invalid host in address \"" + Printable(url) + "\"");
     out.host = authority.substr(1, close - 1);
@@ -97,8 +107,13 @@ HttpUrl ParseHttpUrl(const std::string& url) {
       portText = authority.substr(colon + 1);
     }
   }
-  if (out.host.empty()) throw HttpError("no host in address \"" + Printable(url) + "\"");
-  if (hasPort && !portText.empty()) {
+  if (out.host.empty()) throw HttpError("address without a host: \"" + Printable(url) + "\"");
+  if (ipv6 && out.host.find(':') == std::string::npos)
+    throw HttpError("invalid host in address \"" + Printable(url) + "\"");
+  for (char c : out.host)
+    if (!IsHostCharacter(c, ipv6))
+      throw HttpError("a character no host name has in the host of address \"" + Printable(url) + "\"");
+  if (hasPort) {
     unsigned long port = 0;
     bool ok = portText.size() <= 5;
     for (char c : portText) {

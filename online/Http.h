@@ -29,7 +29,11 @@ struct HttpUrl {
   std::string target;
 };
 
-// Splits an http:// address; throws HttpError for any other scheme or a malformed address.
+// Splits an http:// address: the scheme in any case; no blanks or control characters; no user
+// information; a host name of letters, digits, '-', '.' and '_', or an IPv6 address in brackets;
+// after a ':' a port from 1 to 65535; then path and query (a fragment is dropped). Throws
+// HttpError for any other scheme or a malformed address. cmake/WebAddress.cmake checks the
+// built-in web address by the same rules (tests/web_addresses.txt holds cases for both).
 HttpUrl ParseHttpUrl(const std::string& url);
 
 // The exact bytes of the GET request sent for url.

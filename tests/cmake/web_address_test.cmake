@@ -1,42 +1,65 @@
-# The check of a built-in web address (cmake/WebAddress.cmake), as a configuration runs it:
-# cmake -DWEB_ADDRESS_MODULE=<cmake/WebAddress.cmake> -P web_address_test.cmake
-# Each address is handed to the module in a cmake of its own; a refused one must stop it with a
-# message that says what is wrong, an accepted one must give its host.
-set(cases
-    "http://www.vimra.example/|host: www.vimra.example"
-    "http://127.0.0.1:18480/|host: 127.0.0.1"
-    "http://[::1]:8080/|host: \\[::1\\]"
-    "http://www.vimra.example|must be the root of the web"
-    "http://www.vimra.example:8080|must be the root of the web"
-    "http://www.vimra.example/Software/|must be the root of the web"
-    "http://www.vimra.example/?s1=Vimra|must be the root of the web"
-    "http:///|has no host"
-    "www.vimra.example/|has no host")
+# The check of a built-in web address (cmake/WebAddress.cmake), as a configuration runs it, on
+# every case of the table that the program's address reader is tested with as well:
+# cmake -DWEB_ADDRESS_MODULE=<cmake/WebAddress.cmake> -DWEB_ADDRESSES=<tests/web_addresses.txt>
+#       -P web_address_test.cmake
+# Each address is handed to the module in a cmake of its own: a site must be accepted with its
+# host, a page refused as no root of a site, a bad address refused with the table's words.
+# (The table is read line by line with string functions, not as a CMake list: its addresses
+# may hold ';', '[' and ']', which lists treat specially.)
+cmake_policy(VERSION 3.20)
+file(READ "${WEB_ADDRESSES}" table)
 set(failures 0)
-foreach(case IN LISTS cases)
-  string(REPLACE "|" ";" parts "${case}")
-  list(GET parts 0 address)
-  list(GET parts 1 says)
+set(cases 0)
+while(NOT table STREQUAL "")
+  string(FIND "${table}" "\n" end)
+  if(end EQUAL -1)
+    set(line "${table}")
+    set(table "")
+  else()
+    string(SUBSTRING "${table}" 0 ${end} line)
+    math(EXPR end "${end} + 1")
+    string(SUBSTRING "${table}" ${end} -1 table)
+  endif()
+  if(line MATCHES "^#" OR line MATCHES "^ *$")
+    continue()
+  endif()
+  if(NOT line MATCHES "^(site|page|bad) +([^ ]+) +(.+)$")
+    message(FATAL_ERROR "malformed line in ${WEB_ADDRESSES}: ${line}")
+  endif()
+  set(verdict "${CMAKE_MATCH_1}")
+  set(detail "${CMAKE_MATCH_2}")
+  set(address "${CMAKE_MATCH_3}")
+  math(EXPR cases "${cases} + 1")
+
   execute_process(
-      COMMAND ${CMAKE_COMMAND} -DVIMRA_DEFAULT_WEB_ADDRESS=${address} -P ${WEB_ADDRESS_MODULE}
+      COMMAND "${CMAKE_COMMAND}" "-DVIMRA_DEFAULT_WEB_ADDRESS=${address}" -P "${WEB_ADDRESS_MODULE}"
       RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
   string(REGEX REPLACE "[ \n]+" " " said "${out}${err}")  # CMake wraps its messages
-  if(says MATCHES "^host:")
-    set(refused_expected FALSE)
+  if(verdict STREQUAL "site")
+    set(expected "host: ${detail}")
+  elseif(verdict STREQUAL "page")
+    set(expected "must be the root of the web site")
   else()
-    set(refused_expected TRUE)
+    string(REPLACE "_" " " expected "${detail}")
   endif()
+  string(FIND "${said}" "${expected}" found)
+  set(accepted NO)
   if(result EQUAL 0)
-    set(refused FALSE)
-  else()
-    set(refused TRUE)
+    set(accepted YES)
   endif()
-  if(NOT refused STREQUAL refused_expected OR NOT said MATCHES "${says}")
-    message("FAILED: '${address}': exit ${result}, expected '${says}', said: ${said}")
+  set(site NO)
+  if(verdict STREQUAL "site")
+    set(site YES)
+  endif()
+  if(NOT accepted STREQUAL site OR found EQUAL -1)
+    message("FAILED: ${verdict} '${address}': exit ${result}, expected '${expected}', said: ${said}")
     math(EXPR failures "${failures} + 1")
   endif()
-endforeach()
-if(failures)
-  message(FATAL_ERROR "${failures} web address case(s) failed")
+endwhile()
+if(cases LESS 10)
+  message(FATAL_ERROR "only ${cases} cases in ${WEB_ADDRESSES}")
 endif()
-message("all web address cases passed")
+if(failures)
+  message(FATAL_ERROR "${failures} of ${cases} web address cases failed")
+endif()
+message("all ${cases} web address cases passed")

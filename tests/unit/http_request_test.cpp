@@ -1,12 +1,17 @@
 // The http:// address parser and the exact bytes of the GET request.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+#include <vector>
+
 #include "online/Http.h"
 
 namespace {
 
 using online::BuildGetRequest;
 using online::HttpError;
+using online::HttpUrl;
 using online::ParseHttpUrl;
 
 TEST(HttpUrl, DefaultPortAndPath) {
@@ -48,6 +53,68 @@ TEST(HttpUrl, RejectsOtherSchemesAndMalformedAddresses) {
                           "http://host:8a/", "http://user@host/", "http://host/a b",
                           "http://host/a\r\nX: y", "http://[::1/"}) {
     EXPECT_THROW(ParseHttpUrl(bad), HttpError) << bad;
+  }
+}
+
+// The cases of tests/web_addresses.txt, which the configuration's check of the built-in web
+// address (cmake/WebAddress.cmake) runs too: the reader refuses every "bad" address with the
+// table's words in its message, reads every "page", and reads every "site" as its host and "/".
+struct WebAddressCase {
+  int line;
+  std::string verdict, detail, address;
+};
+
+std::vector<WebAddressCase> WebAddressTable() {
+  std::vector<WebAddressCase> cases;
+  std::ifstream in(VIMRA_SOURCE_DIR "/tests/web_addresses.txt", std::ios::binary);
+  std::string text;
+  for (int line = 1; std::getline(in, text); ++line) {
+    if (text.empty() || text[0] == '#') continue;
+    WebAddressCase c{line, {}, {}, {}};
+    std::size_t at = 0;
+    for (std::string* field : {&c.verdict, &c.detail}) {
+      const std::size_t end = text.find(' ', at);
+      *field = text.substr(at, end - at);
+      at = text.find_first_not_of(' ', end);
+    }
+    if (at != std::string::npos) c.address = text.substr(at);
+    cases.push_back(c);
+  }
+  return cases;
+}
+
+TEST(HttpUrl, ReadsTheWebAddressTableAsTheConfigurationDoes) {
+  const std::vector<WebAddressCase> cases = WebAddressTable();
+  ASSERT_GE(cases.size(), 10u) << "tests/web_addresses.txt is missing or nearly empty";
+  for (const WebAddressCase& c : cases) {
+    SCOPED_TRACE("tests/web_addresses.txt:" + std::to_string(c.line) + " " + c.verdict + " " + c.address);
+    ASSERT_FALSE(c.address.empty());
+    if (c.verdict == "bad") {
+      std::string words = c.detail;
+      for (char& ch : words)
+        if (ch == '_') ch = ' ';
+      try {
+        ParseHttpUrl(c.address);
+        ADD_FAILURE() << "read, expected a refusal saying \"" << words << "\"";
+      } catch (const HttpError& e) {
+        EXPECT_NE(std::string(e.what()).find(words), std::string::npos) << e.what();
+      }
+      continue;
+    }
+    ASSERT_TRUE(c.verdict == "site" || c.verdict == "page") << "unknown verdict";
+    HttpUrl u;
+    try {
+      u = ParseHttpUrl(c.address);
+    } catch (const HttpError& e) {
+      ADD_FAILURE() << "refused: " << e.what();
+      continue;
+    }
+    if (c.verdict == "site") {
+      std::string host = c.detail;
+      if (host.size() > 2 && host.front() == '[') host = host.substr(1, host.size() - 2);
+      EXPECT_EQ(host, u.host);
+      EXPECT_EQ("/", u.target);
+    }
   }
 }
 

@@ -263,7 +263,14 @@ TEST_F(Capture, ChatsBecomeTabsAndTheWindowFitsTheActiveOne) {
   EXPECT_TRUE(IsWindowVisible(pageB));
   EXPECT_FALSE(IsWindowVisible(pageA));
   driver::Pump(300);
-  driver::Screenshot("two_chats_captured");
+  // Wine never draws a chat of another process inside a page of ours (a bare host doing the same
+  // cross-process SetParent shows the same): where the chat is, the picture shows leftover pixels
+  // of our own window. It shows the window's size and tabs; the chats' placement is what the
+  // checks above prove, through the window system.
+  const std::string shot = driver::Screenshot("two_chats_captured_placed_not_drawn_by_wine");
+  printf("%s: the window with two captured chats; Wine never draws a captured chat inside its page, "
+         "so leftover pixels show where the chats are placed\n",
+         shot.c_str());
 
   qq.BringToFront(0);  // the first chat again: its tab becomes active
   EXPECT_TRUE(driver::WaitFor([&] { return IsWindowVisible(pageA) && !IsWindowVisible(pageB); }, 2000));

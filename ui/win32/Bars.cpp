@@ -166,6 +166,7 @@ void DockWindow::UpdateTools() {
     SendMessageA(tooltip_, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
   }
   toolCount_ = 0;
+  if (!tipsOn_) return;
   for (const Slot& s : slots_) {
     ++toolCount_;
     if (dynamic_cast<BarContainerItem*>(s.item)) continue;
@@ -178,6 +179,12 @@ void DockWindow::UpdateTools() {
     ti.lpszText = &hint[0];
     SendMessageA(tooltip_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
   }
+}
+
+void DockWindow::EnableTips(bool on) {
+  if (tipsOn_ == on) return;
+  tipsOn_ = on;
+  UpdateTools();
 }
 
 void DockWindow::Forget(Component* gone) {
@@ -449,6 +456,19 @@ void Win32BarManager::Relayout() {
 
 void Win32BarManager::ItemChanged(BarItem*) { Relayout(); }
 
+void Win32BarManager::MenuOpens() {
+  if (openMenus_++ == 0) EnableTips(false);
+}
+
+void Win32BarManager::MenuClosed() {
+  if (openMenus_ > 0 && --openMenus_ == 0) EnableTips(true);
+}
+
+void Win32BarManager::EnableTips(bool on) {
+  top_.EnableTips(on);
+  bottom_.EnableTips(on);
+}
+
 // ---------------------------------------------------------------------------------------------
 namespace {
 
@@ -562,8 +582,11 @@ BarItem* Win32PopupMenu::TrackMenu(int x, int y) {
   m.outer = g_openMenu;
   g_openMenu = &m;
   menu_ = m.menu;
+  Win32BarManager* bars = ctx_->bars;
+  if (bars) bars->MenuOpens();
   UINT chosen = static_cast<UINT>(
       TrackPopupMenu(m.menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN, x, y, 0, owner, nullptr));
+  if (bars && ctx_->bars == bars) bars->MenuClosed();  // unless the bars went while it was open
   menu_ = nullptr;
   g_openMenu = m.outer;
   // Lets the menu close properly the next time the user clicks elsewhere.

@@ -54,6 +54,9 @@ class DockWindow : public Window, public AccessibleHost {
   // What a click on part of a slot does: the item's Click, or for the arrow its drop-down menu
   // opened below the item.
   void Press(int slot, Part part);
+  // Off: the dock has no tools, so that the tool tip showing goes and none shows until they are
+  // on again, not even one whose pointer came to rest just before (while a menu is open).
+  void EnableTips(bool on);
 
   HWND AccessibleWindow() const override { return Hwnd(); }
   std::vector<AccessibleElement> AccessibleElements() override;
@@ -78,6 +81,7 @@ class DockWindow : public Window, public AccessibleHost {
   std::vector<Slot> slots_;
   HWND tooltip_ = nullptr;
   int toolCount_ = 0;
+  bool tipsOn_ = true;
   int hot_ = -1;
   Part hotPart_ = Part::None;
   int pressed_ = -1;
@@ -104,9 +108,16 @@ class Win32BarManager : public BarManager {
   // A bar, item or hosted control is going: every reference to it is dropped at once; the docks
   // are laid out again when they next paint.
   void Forget(Component* gone);
+  // A popup menu opens or has closed: while one is open, the bars show no tool tips (one would
+  // cover the menu, and the pointer is on the menu anyway), as the tool bars of Windows do.
+  void MenuOpens();
+  void MenuClosed();
 
  private:
+  void EnableTips(bool on);
+
   ContextPtr ctx_;
+  int openMenus_ = 0;
   DockWindow top_{*this, DockSide::Top};
   DockWindow bottom_{*this, DockSide::Bottom};
 };
