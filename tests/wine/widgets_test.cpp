@@ -22,6 +22,8 @@
 #include "ui/win32/Factory.h"
 #include "ui/win32/ImageList.h"
 #include "ui/win32/PageControl.h"
+#include "ui/win32/SystemError.h"
+#include "ui/win32/Timer.h"
 
 namespace {
 
@@ -571,6 +573,62 @@ TEST_F(Widgets, TimersTickOnlyWhileEnabled) {
   run->SetEnabled(false);
   Pump(250);
   EXPECT_EQ(ticks, handlers_.Count("tmrRunTimer"));
+}
+
+// The Win32 timer set on a window of another process (the desktop's), where the system refuses
+// timers: the system's own refusal, through the real start of the timer.
+class TimerOnAForeignWindow : public ui::win32::Win32Timer {
+ public:
+  bool foreign = true;
+
+ protected:
+  HWND OwnerWindow() override { return foreign ? GetDesktopWindow() : Win32Timer::OwnerWindow(); }
+};
+
+TEST_F(Widgets, ATimerTheSystemRefusesIsReportedAndLeftStopped) {
+  TimerOnAForeignWindow timer;
+  int ticks = 0;
+  timer.OnTimer = [&](ui::Component*) { ++ticks; };
+  timer.SetInterval(50);
+  const std::string refusal = ui::win32::SystemErrorText(ERROR_ACCESS_DENIED);
+
+  // Refused while the form loads: the error box tells the system's text, the timer is off.
+  std::string shown;
+  DuringModal(
+      [&] {
+        HWND box = FindWindowA("#32770", nullptr);
+        if (!box || !IsWindowVisible(box)) return false;
+        shown = Text(GetDlgItem(box, 0xFFFF));
+        SendMessageA(box, WM_COMMAND, IDOK, 0);
+        return true;
+      },
+      [&] { timer.Loaded(); });
+  EXPECT_EQ(ui::ErrorBoxText(refusal), shown);
+  EXPECT_FALSE(timer.Enabled());
+  EXPECT_FALSE(timer.Running());
+
+  // Started where the system allows it, it ticks.
+  timer.foreign = false;
+  timer.SetEnabled(true);
+  EXPECT_TRUE(timer.Running());
+  Pump(300);
+  EXPECT_GT(ticks, 0);
+
+  // A new period the system refuses: the error is raised and the interval reads as before, but
+  // the old period was stopped before the new one was asked for, so the ticks stop.
+  timer.foreign = true;
+  try {
+    timer.SetInterval(60);
+    ADD_FAILURE() << "no error";
+  } catch (const ui::Exception& e) {
+    EXPECT_EQ(refusal, e.what());
+  }
+  EXPECT_EQ(50, timer.Interval());
+  EXPECT_TRUE(timer.Enabled());
+  EXPECT_FALSE(timer.Running());
+  const int before = ticks;
+  Pump(300);
+  EXPECT_EQ(before, ticks);
 }
 
 TEST_F(Widgets, CloseGoesThroughTheQueryAndOtherMessagesToTheFormsHandler) {
