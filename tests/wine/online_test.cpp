@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -18,6 +20,7 @@
 
 #include "tests/driver/Driver.h"
 #include "tests/driver/ShellRecorder.h"
+#include "online/HttpClient.h"
 #include "online/WinVersionCheckEnv.h"
 #include "tests/driver/VimraProgram.h"
 
@@ -348,6 +351,28 @@ TEST(ComForTheShell, SingleThreadedApartmentOnlyAroundTheCall) {
   EXPECT_EQ("none", after);
   EXPECT_EQ("mta", insideMta);  // a worker whose COM was set up otherwise keeps it
   EXPECT_EQ("mta", afterMta);
+}
+
+// The Winsock build looks the host up on a thread of its own, waited for only until the deadline.
+TEST(HostLookUp, EndsWithinTheDeadline) {
+  auto release = std::make_shared<std::promise<void>>();
+  const std::shared_future<void> released = release->get_future().share();
+  online::HttpLimits limits;
+  limits.total = std::chrono::milliseconds(300);
+  const ULONGLONG start = GetTickCount64();
+  try {
+    online::HttpGet("http://www.vimra.example/", limits, [released](const std::string&, std::uint16_t) {
+      released.wait_for(std::chrono::seconds(10));
+      return std::vector<online::HttpEndpoint>{{"127.0.0.1", kPort}};
+    });
+    ADD_FAILURE() << "no error";
+  } catch (const online::HttpError& e) {
+    EXPECT_STREQ("the request took longer than 300 ms (looking up the host)", e.what());
+  }
+  const ULONGLONG took = GetTickCount64() - start;
+  release->set_value();
+  EXPECT_GE(took, 250u);
+  EXPECT_LT(took, 2000u);
 }
 
 TEST(AdvertisingStrip, AsksForItsPageOnceFiveSecondsAfterTheStart) {
