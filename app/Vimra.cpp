@@ -2,12 +2,14 @@
 #include <windows.h>
 
 #include <atomic>
+#include <chrono>
 #include <exception>
 #include <memory>
 
 #include "forms/Main.h"
 #include "forms/WinSystemCalls.h"
 #include "online/GetWebAddressThread.h"
+#include "online/HttpClient.h"
 #include "online/WinVersionCheckEnv.h"
 #include "ui/win32/Application.h"
 #include "ui/win32/Factory.h"
@@ -35,7 +37,11 @@ LONG WINAPI OnUnhandledException(EXCEPTION_POINTERS* exception) {
 void OnTerminate() { EndAfterFailure(3); }
 
 void StartVersionCheck(const std::string& webAddress) {
-  online::TGetWebAddressThread::Start(webAddress, online::MakeWindowsVersionCheckEnv());
+  online::HttpLimits limits;
+#ifdef VIMRA_REQUEST_DEADLINE_MS
+  limits.total = std::chrono::milliseconds(VIMRA_REQUEST_DEADLINE_MS);  // the test build's
+#endif
+  online::TGetWebAddressThread::Start(webAddress, online::MakeWindowsVersionCheckEnv(limits));
 }
 
 }  // namespace

@@ -1,19 +1,10 @@
 #include "online/GetWebAddressThread.h"
 
-#ifdef _WIN32
-#include <process.h>
-#else
-#include <system_error>
-#include <thread>
-#endif
-
-#include <cerrno>
-#include <cstdint>
-#include <cstring>
+#include <exception>
 #include <memory>
-#include <stdexcept>
 #include <utility>
 
+#include "online/Detached.h"
 #include "online/Version.h"
 #include "ui/Exception.h"
 
@@ -25,26 +16,6 @@ const char kCaption[] = "砚澜Vimra";
 const char kNewerText[] = "程序有新版本，请自行下载！";
 const char kUpToDateText[] = "程序已是最新版本！";
 const char kErrorText[] = "版本检测错误，请自行访问网站查看！";
-
-// Runs job on a new thread that nothing waits for; throws if there is none.
-#ifdef _WIN32
-// A thread of the C runtime's own: std::thread would bring the POSIX thread layer of the MinGW
-// runtime (some 30 KB) into the executable for this one detached thread.
-void __cdecl RunJob(void* p) {
-  std::unique_ptr<std::function<void()>> job(static_cast<std::function<void()>*>(p));
-  (*job)();
-}
-
-void StartDetached(std::function<void()> job) {
-  auto owned = std::make_unique<std::function<void()>>(std::move(job));
-  // The runtime closes the thread's handle itself when the thread ends.
-  if (_beginthread(RunJob, 0, owned.get()) == static_cast<std::uintptr_t>(-1))
-    throw std::runtime_error(std::strerror(EAGAIN));  // what std::thread says (std::system_error is 8 KB)
-  owned.release();  // the thread's now
-}
-#else
-void StartDetached(std::function<void()> job) { std::thread(std::move(job)).detach(); }
-#endif
 
 }  // namespace
 

@@ -20,10 +20,17 @@
 #include <unistd.h>
 #endif
 
+#ifndef _WIN32
+#include <condition_variable>
+#include <mutex>
+#endif
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
+
+#include "online/Detached.h"
 
 namespace online {
 
@@ -92,6 +99,26 @@ void EnsureSocketsStarted() {
   const int result = socketsResult;
   if (result != 0) throw HttpError("Winsock could not be started (error " + std::to_string(result) + ")");
 }
+
+// Set once by one thread, waited for with a bound by another.
+class Completion {
+ public:
+  Completion() : event_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {}
+  ~Completion() {
+    if (event_) CloseHandle(event_);
+  }
+  Completion(const Completion&) = delete;
+  Completion& operator=(const Completion&) = delete;
+  bool Usable() const { return event_ != nullptr; }
+  void Set() { SetEvent(event_); }
+  bool WaitFor(milliseconds limit) {
+    const DWORD ms = limit.count() > 0 ? static_cast<DWORD>(limit.count()) : 0;
+    return WaitForSingleObject(event_, ms) == WAIT_OBJECT_0;
+  }
+
+ private:
+  HANDLE event_;
+};
 #else
 using Clock = std::chrono::steady_clock;
 
@@ -131,6 +158,25 @@ std::string ErrorText(int err) {
 }
 
 void EnsureSocketsStarted() {}
+
+class Completion {
+ public:
+  bool Usable() const { return true; }
+  void Set() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    done_ = true;
+    changed_.notify_all();
+  }
+  bool WaitFor(milliseconds limit) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return changed_.wait_for(lock, limit, [this] { return done_; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool done_ = false;
+};
 #endif
 
 // Closes the socket when it goes out of scope.
@@ -239,6 +285,51 @@ milliseconds TimeLeft(Clock::time_point end) {
   return std::chrono::duration_cast<milliseconds>(end - Clock::now());
 }
 
+std::string Overdue(const HttpLimits& limits) { return "the request took longer than " + DurationText(limits.total); }
+
+// What the look-up's thread and the request share; the last of them to let go frees it.
+struct LookUp {
+  HttpUrl url;
+  HttpResolver resolve;
+  std::vector<Candidate> found;
+  std::string error;  // why nothing was found, when so
+  Completion done;
+};
+
+// The look-up's thread; `p` is its share of the look-up (a std::shared_ptr<LookUp>).
+void RunLookUp(void* p) {
+  const std::unique_ptr<std::shared_ptr<LookUp>> share(static_cast<std::shared_ptr<LookUp>*>(p));
+  LookUp& lookUp = **share;
+  try {
+    lookUp.found = Resolve(lookUp.url, lookUp.resolve);
+  } catch (const std::exception& e) {  // what Resolve and a resolver throw
+    lookUp.error = e.what();
+  }
+  lookUp.done.Set();
+}
+
+// Looks the host up on a thread of its own and waits for it until the end of the whole request:
+// a resolver that does not answer cannot hold the request past its deadline. When the deadline
+// comes first the look-up is left to end by itself.
+std::vector<Candidate> LookUpWithin(const HttpUrl& url, const HttpResolver& resolve, const HttpLimits& limits,
+                                    Clock::time_point end) {
+  auto threadsShare = std::make_unique<std::shared_ptr<LookUp>>(std::make_shared<LookUp>());
+  const std::shared_ptr<LookUp> share = *threadsShare;
+  LookUp& lookUp = *share;
+  lookUp.url = url;
+  lookUp.resolve = resolve;
+  if (!lookUp.done.Usable()) throw HttpError("the host could not be looked up");
+  try {
+    StartDetached(RunLookUp, threadsShare.get());
+  } catch (const std::exception& e) {  // no thread
+    throw HttpError(e.what());
+  }
+  threadsShare.release();  // the thread's now
+  if (!lookUp.done.WaitFor(TimeLeft(end))) throw HttpError(Overdue(limits) + " (looking up the host)");
+  if (!lookUp.error.empty()) throw HttpError(lookUp.error);
+  return std::move(lookUp.found);
+}
+
 // Tries the addresses in turn until one accepts. Each gets an equal part of the connect time that
 // is left, so one that never answers does not use up the time of the others.
 Socket Connect(const HttpUrl& url, const std::vector<Candidate>& candidates, milliseconds limit,
@@ -287,7 +378,7 @@ void WaitOrThrow(SocketHandle s, bool forWrite, const HttpLimits& limits, Clock:
   const milliseconds left = TimeLeft(end);
   const bool endFirst = left < limits.receive;
   if (left.count() > 0 && WaitFor(s, forWrite, endFirst ? left : limits.receive)) return;
-  if (endFirst) throw HttpError("the request took longer than " + DurationText(limits.total));
+  if (endFirst) throw HttpError(Overdue(limits));
   throw HttpError(std::string(forWrite ? "sending the request timed out after "
                                        : "receive timed out: the server sent nothing for ") +
                   DurationText(limits.receive));
@@ -313,7 +404,7 @@ std::string Receive(SocketHandle s, const HttpLimits& limits, Clock::time_point 
   char buffer[16384];
   while (!parser.decided()) {
     // Checked before every read: a server that trickles its reply always has a byte ready.
-    if (TimeLeft(end).count() <= 0) throw HttpError("the request took longer than " + DurationText(limits.total));
+    if (TimeLeft(end).count() <= 0) throw HttpError(Overdue(limits));
     WaitOrThrow(s, false, limits, end);
     const auto n = recv(s, buffer, static_cast<int>(sizeof buffer), 0);
     if (n > 0) {
@@ -336,7 +427,7 @@ std::string HttpGet(const std::string& url, const HttpLimits& limits, const Http
   const Clock::time_point end = Clock::now() + limits.total;
   const HttpUrl parsed = ParseHttpUrl(url);
   EnsureSocketsStarted();
-  const std::vector<Candidate> candidates = Resolve(parsed, resolve);
+  const std::vector<Candidate> candidates = LookUpWithin(parsed, resolve, limits, end);
   const Socket s = Connect(parsed, candidates, limits.connect, std::min(Clock::now() + limits.connect, end));
   SendAll(s.get(), BuildGetRequest(parsed), limits, end);
   return Receive(s.get(), limits, end);

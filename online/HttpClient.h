@@ -18,7 +18,8 @@ struct HttpLimits {
   std::chrono::milliseconds connect{15000};
   // For silence while waiting to send or for reply bytes.
   std::chrono::milliseconds receive{30000};
-  // For the whole request, from looking up the host to the end of the reply.
+  // For the whole request, from looking up the host to the end of the reply. The look-up runs on
+  // a thread of its own, which the request waits for only until this deadline.
   std::chrono::milliseconds total{60000};
   // Most bytes read of the reply (status lines, headers, chunk lines, body).
   std::size_t replyBytes = kHttpMaxReplyBytes;
@@ -30,6 +31,9 @@ struct HttpEndpoint {
   std::uint16_t port = 0;
 };
 // Gives the addresses to try for a host and port, in order (the system's resolver when none).
+// It runs on the look-up's own thread, which a request that reaches its deadline leaves to end by
+// itself: it must own what it uses rather than refer to the caller's. What it throws (a
+// std::exception) ends the request with its text.
 using HttpResolver = std::function<std::vector<HttpEndpoint>(const std::string& host, std::uint16_t port)>;
 
 // GETs an http:// url and returns the raw body of a 2xx reply; throws HttpError on any failure.

@@ -42,7 +42,8 @@ namespace {
 
 class WindowsVersionCheckEnv : public VersionCheckEnv {
  public:
-  std::string HttpGet(const std::string& url) override { return online::HttpGet(url); }
+  explicit WindowsVersionCheckEnv(const HttpLimits& limits) : limits_(limits) {}
+  std::string HttpGet(const std::string& url) override { return online::HttpGet(url, limits_); }
 
   std::string LocalVersion() override { return GetFileVersionString(OwnExecutablePath()); }
 
@@ -53,12 +54,15 @@ class WindowsVersionCheckEnv : public VersionCheckEnv {
   void OpenWebSite(const std::string& address) override {
     WithComApartment([&] { ShellExecuteA(NULL, "OPEN", address.c_str(), NULL, NULL, SW_SHOWMAXIMIZED); });
   }
+
+ private:
+  HttpLimits limits_;
 };
 
 }  // namespace
 
-std::shared_ptr<VersionCheckEnv> MakeWindowsVersionCheckEnv() {
-  return std::make_shared<WindowsVersionCheckEnv>();
+std::shared_ptr<VersionCheckEnv> MakeWindowsVersionCheckEnv(const HttpLimits& limits) {
+  return std::make_shared<WindowsVersionCheckEnv>(limits);
 }
 
 }  // namespace online

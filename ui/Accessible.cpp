@@ -50,6 +50,13 @@ std::vector<AccessibleElement> TabElements(const PageControl& control) {
     e.states = kAccSelectable | kAccFocusable | (i == control.ActivePageIndex() ? unsigned{kAccSelected} : 0u);
     out.push_back(e);
   }
+  if (TabSheet* active = control.ActivePage()) {
+    AccessibleElement page;
+    page.role = AccessibleRole::Window;
+    page.target = active;
+    page.name = active->Caption();
+    out.push_back(page);
+  }
   return out;
 }
 

@@ -27,7 +27,7 @@ struct AccessibleElement {
   std::string name;
   unsigned states = 0;
   int parent = -1;              // index of the element this one is a part of; -1: the widget itself
-  Component* target = nullptr;  // the bar item or tab sheet shown
+  Component* target = nullptr;  // the bar item or tab sheet shown (a tab, or the page's window)
   bool dropDown = false;        // the drop-down part of a split button
 };
 
@@ -37,7 +37,9 @@ std::string AccessibleName(const std::string& caption, const std::string& hint);
 // The elements of bar items as a dock shows them, in order: one per item, and after a split
 // button the drop-down part as its own part.
 std::vector<AccessibleElement> BarElements(const std::vector<BarItem*>& items);
-// One element per tab; the active one is selected.
+// One element per tab, the active one selected; after them, while a page is active, the window
+// of the active page (role Window, named as its tab), through which tools reach what the page
+// holds.
 std::vector<AccessibleElement> TabElements(const PageControl& control);
 
 // The indexes of the elements that are direct parts of `scope` (-1: the widget itself), in order.

@@ -40,7 +40,10 @@ void Timer::SetInterval(int ms) {
   try {
     Restart();
   } catch (...) {
-    interval_ = former;  // the platform refused: the timer stays as it was
+    // The platform refused the new period. Interval reads as before, but a running timer is
+    // not left running: the platform stops the old period before it asks for the new one (so
+    // does the Win32 timer), and no ticks come until the timer is started again.
+    interval_ = former;
     throw;
   }
 }
@@ -51,9 +54,19 @@ void Timer::SetEnabled(bool on) {
   try {
     Restart();
   } catch (...) {
-    enabled_ = !on;  // the platform refused: the timer stays as it was
+    enabled_ = !on;  // the platform refused to start it: it stays off, as it was
     throw;
   }
+}
+
+void Timer::Loaded() {
+  loaded_ = true;
+  bool started = false;
+  Guarded([&] {
+    Restart();
+    started = true;
+  });
+  if (!started) SetEnabled(false);
 }
 
 void Timer::Tick() {

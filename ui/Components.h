@@ -110,15 +110,21 @@ class Timer : public Component {
   NotifyEvent OnTimer;
   // One period has passed (called by the platform): runs OnTimer inside the error guard.
   void Tick();
+  // The platform timer is first asked for here, once the layout's interval and switch are both
+  // read; a refusal goes to the application's error handler, the timer stays off and the form
+  // goes on loading.
+  void Loaded() override;
 
  protected:
   // Starts or stops the platform timer from Enabled and Interval; raises the platform's error
-  // when the timer cannot be started.
+  // when the timer cannot be started. Before Loaded there is no platform timer to touch.
   virtual void Restart() {}
+  bool IsLoaded() const { return loaded_; }
 
  private:
   int interval_ = 1000;
   bool enabled_ = true;
+  bool loaded_ = false;
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -95,13 +95,14 @@ TEST(Accessible, BarItemsAreElementsAndASplitButtonHasItsDropDownPart) {
   EXPECT_EQ("暂停", e[4].name);
 }
 
-TEST(Accessible, TabsAreNamedByTheirCaptionsAndTheActiveOneIsSelected) {
+// The tabs, then the active page's window, through which a tool reaches the chat on show.
+TEST(Accessible, TabsAreNamedByTheirCaptionsTheActiveOneIsSelectedAndItsPageFollows) {
   fakes::FakePageControl pages;
   EXPECT_TRUE(ui::TabElements(pages).empty());
   for (const char* caption : {"张三", "李四", "王五"}) pages.AddPage()->SetCaption(caption);
   pages.SetActivePageIndex(1);
   std::vector<AccessibleElement> e = ui::TabElements(pages);
-  ASSERT_EQ(3u, e.size());
+  ASSERT_EQ(4u, e.size());
   const unsigned tab = ui::kAccSelectable | ui::kAccFocusable;
   const char* names[] = {"张三", "李四", "王五"};
   for (int i = 0; i < 3; ++i) {
@@ -111,11 +112,28 @@ TEST(Accessible, TabsAreNamedByTheirCaptionsAndTheActiveOneIsSelected) {
     EXPECT_EQ(pages.Pages(i), e[i].target);
     EXPECT_EQ(i == 1 ? tab | ui::kAccSelected : tab, e[i].states);
   }
+  auto expectPage = [&](std::size_t at, int page) {
+    SCOPED_TRACE(page);
+    ASSERT_EQ(at + 1, e.size());
+    EXPECT_EQ(AccessibleRole::Window, e[at].role);
+    EXPECT_EQ(pages.Pages(page), e[at].target);
+    EXPECT_EQ(pages.Pages(page)->Caption(), e[at].name);
+    EXPECT_EQ(0u, e[at].states);
+    EXPECT_EQ(-1, e[at].parent);
+  };
+  expectPage(3, 1);
+  EXPECT_EQ((std::vector<int>{0, 1, 2, 3}), ui::AccessibleChildren(e, -1));
+
   pages.FreePage(pages.Pages(1));
   e = ui::TabElements(pages);
-  ASSERT_EQ(2u, e.size());
+  ASSERT_EQ(3u, e.size());
   EXPECT_EQ("王五", e[1].name);
   EXPECT_EQ(tab | ui::kAccSelected, e[1].states) << "the next page became active";
+  expectPage(2, 1);
+  pages.Pages(1)->SetCaption("王五 (2)");
+  pages.SetActivePageIndex(0);
+  e = ui::TabElements(pages);
+  expectPage(2, 0);
 }
 
 TEST(Accessible, DefaultActionGoesTheWayOfAClick) {
@@ -170,6 +188,11 @@ TEST(Accessible, DefaultActionOfATabMakesItsPageActive) {
   ui::DoDefaultAction(e[1], {});
   EXPECT_EQ(1, pages.ActivePageIndex());
   ui::DoDefaultAction(e[1], {});
+  EXPECT_EQ(1, pages.ActivePageIndex());
+  // The page's window (of the first page, as it was active) has no action of its own.
+  ASSERT_EQ(AccessibleRole::Window, e[2].role);
+  EXPECT_EQ(nullptr, ui::DefaultActionName(e[2]));
+  ui::DoDefaultAction(e[2], {});
   EXPECT_EQ(1, pages.ActivePageIndex());
 }
 

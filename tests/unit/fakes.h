@@ -102,25 +102,13 @@ class FakeTimer : public ui::Timer {
  public:
   int restarts = 0;      // fresh periods started
   std::string refusal;   // when set, starting fails with this text, as the platform's error
-  void Loaded() override {  // as the Win32 timer: a refusal is reported and the timer stays off
-    loaded_ = true;
-    bool started = false;
-    ui::Guarded([&] {
-      Restart();
-      started = true;
-    });
-    if (!started) SetEnabled(false);
-  }
 
  protected:
   void Restart() override {
-    if (!Enabled() || !loaded_) return;  // the platform's timer exists once the layout is read
+    if (!Enabled() || !IsLoaded()) return;  // the platform's timer exists once the layout is read
     if (!refusal.empty()) throw ui::Exception(refusal);
     ++restarts;
   }
-
- private:
-  bool loaded_ = false;
 };
 
 class FakeImageList : public ui::ImageList {

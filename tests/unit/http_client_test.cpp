@@ -13,6 +13,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <future>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -440,10 +442,11 @@ TEST(HttpGet, AnAddressThatNeverAnswersLeavesTimeForTheNext) {
   if (!stuck.ok()) GTEST_SKIP() << "this system does not leave connects pending on a full accept queue";
   ScriptedServer server({"HTTP/1.1 200 OK\r\nContent-Length: 7\r\n\r\n1.2.0.0"}, End::Close);
   ASSERT_TRUE(server.ok());
-  std::vector<std::string> asked;
-  const online::HttpResolver resolve = [&](const std::string& host, std::uint16_t port) {
-    asked.push_back(host + ":" + std::to_string(port));
-    return std::vector<online::HttpEndpoint>{{"127.0.0.1", stuck.port()}, {"127.0.0.1", server.port()}};
+  auto asked = std::make_shared<std::vector<std::string>>();
+  const online::HttpResolver resolve = [asked, first = stuck.port(), second = server.port()](
+                                           const std::string& host, std::uint16_t port) {
+    asked->push_back(host + ":" + std::to_string(port));
+    return std::vector<online::HttpEndpoint>{{"127.0.0.1", first}, {"127.0.0.1", second}};
   };
   online::HttpLimits limits;
   limits.connect = 2s;
@@ -456,9 +459,42 @@ TEST(HttpGet, AnAddressThatNeverAnswersLeavesTimeForTheNext) {
   }
   const auto took = Clock::now() - start;
   EXPECT_EQ("1.2.0.0", body);
-  EXPECT_EQ(std::vector<std::string>{"www.vimra.example:80"}, asked);
+  EXPECT_EQ(std::vector<std::string>{"www.vimra.example:80"}, *asked);
   EXPECT_GE(took, 900ms);  // the first address had its half of the connect time
   EXPECT_LT(took, 1900ms);
+}
+
+// The host's look-up is part of the request: one that does not answer ends at the request's
+// deadline (the look-up is left to end by itself), and one that fails says why.
+TEST(HttpGet, TheLookUpEndsWithinTheDeadline) {
+  auto release = std::make_shared<std::promise<void>>();
+  const std::shared_future<void> released = release->get_future().share();
+  online::HttpLimits limits;
+  limits.total = 300ms;
+  const auto start = Clock::now();
+  try {
+    online::HttpGet(
+        "http://www.vimra.example/", limits, [released](const std::string&, std::uint16_t) {
+          released.wait_for(10s);
+          return std::vector<online::HttpEndpoint>{{"127.0.0.1", 9}};
+        });
+    ADD_FAILURE() << "no error";
+  } catch (const online::HttpError& e) {
+    EXPECT_STREQ("the request took longer than 300 ms (looking up the host)", e.what());
+  }
+  const auto took = Clock::now() - start;
+  release->set_value();
+  EXPECT_GE(took, 250ms);
+  EXPECT_LT(took, 2s);
+
+  try {
+    online::HttpGet("http://www.vimra.example/", limits, [](const std::string&, std::uint16_t) {
+      return std::vector<online::HttpEndpoint>{{"www.elsewhere.example", 80}};
+    });
+    ADD_FAILURE() << "no error";
+  } catch (const online::HttpError& e) {
+    EXPECT_STREQ("not a numeric address: www.elsewhere.example", e.what());
+  }
 }
 
 TEST(HttpGet, BadAddressesFailWithoutNetwork) {

@@ -1,7 +1,8 @@
 // The real Vimra.exe as an assistive tool sees it from another process under Wine: the bars and
 // the page control answer WM_GETOBJECT with accessible objects whose children are the items and
 // tabs, with names, roles, states and places, whose default actions do what a click does, and
-// whose changes come as WinEvents; the entries of its menus carry their captions as text.
+// whose changes come as WinEvents; the page control leads on to the chat on show; the entries of
+// its menus carry their captions as text.
 #include <windows.h>
 #include <ole2.h>
 #include <oleacc.h>
@@ -90,6 +91,49 @@ IAccessible* ClientObject(HWND window) {
                                         reinterpret_cast<void**>(&acc))))
     return nullptr;
   return acc;
+}
+
+// Walks the accessible tree down from `acc` (the client object of `self`) as a tool does:
+// children through AccessibleChildren, and a child that is another window's object entered
+// through that window's client object. True when `target`'s object is reached; `path` then holds
+// the windows entered on the way, outermost first, and the target.
+bool Walk(IAccessible* acc, HWND self, HWND target, int depth, std::vector<HWND>* path) {
+  long count = 0;
+  if (depth > 10 || FAILED(acc->get_accChildCount(&count)) || count <= 0) return false;
+  std::vector<VARIANT> children(static_cast<std::size_t>(count));
+  long got = 0;
+  if (FAILED(AccessibleChildren(acc, 0, count, children.data(), &got))) return false;
+  bool found = false;
+  for (long i = 0; i < got; ++i) {
+    VARIANT& v = children[static_cast<std::size_t>(i)];
+    Ref<IAccessible> child;
+    if (!found && v.vt == VT_DISPATCH && v.pdispVal &&
+        SUCCEEDED(v.pdispVal->QueryInterface(__uuidof(IAccessible), reinterpret_cast<void**>(&child.p)))) {
+      HWND window = nullptr;
+      WindowFromAccessibleObject(child.p, &window);
+      if (window == target) {
+        path->push_back(window);
+        found = true;
+      } else if (window && window != self) {
+        Ref<IAccessible> client{ClientObject(window)};
+        found = client.p && Walk(client.p, window, target, depth + 1, path);
+        if (found) path->insert(path->begin(), window);
+      } else {
+        found = Walk(child.p, self, target, depth + 1, path);
+      }
+    }
+    VariantClear(&v);
+  }
+  return found;
+}
+
+// The windows a tool passes from the main window's client object to `target`; empty when it is
+// not reached.
+std::vector<HWND> PathTo(HWND main, HWND target) {
+  std::vector<HWND> path;
+  Ref<IAccessible> client{ClientObject(main)};
+  if (client.p && Walk(client.p, main, target, 0, &path)) path.insert(path.begin(), main);
+  return path;
 }
 
 std::vector<HWND> Children(HWND parent, const char* className) {
@@ -220,37 +264,49 @@ TEST_F(Accessibility, MenuEntriesReadBackAsTheirCaptions) {
   }
 }
 
-TEST_F(Accessibility, PageControlListsTheChatsAsTabsWithTheActiveOneSelected) {
-  driver::FakeMessenger qq("QQ.exe");
-  const char* const titles[] = {"张三", "李四"};
-  std::vector<HWND> chats;
-  for (int n = 0; n < 2; ++n) {
-    HWND chat = qq.Open(titles[n], 540, 420);
-    ASSERT_NE(nullptr, chat);
-    // Captured once it has been in front; the messenger raises it again if the first time was lost.
-    auto captured = [&] { return GetAncestor(chat, GA_ROOT) == vimra.Main(); };
-    for (int attempt = 0; attempt < 3 && !captured(); ++attempt) {
-      qq.BringToFront(n);
-      driver::WaitFor(captured, 1000);
+class AccessibleChats : public Accessibility {
+ protected:
+  // Opens two chats of the fake messenger and waits until Vimra has captured both; the second is
+  // then the one on show.
+  void CaptureChats() {
+    const char* const titles[] = {"张三", "李四"};
+    for (int n = 0; n < 2; ++n) {
+      HWND chat = qq.Open(titles[n], 540, 420);
+      ASSERT_NE(nullptr, chat);
+      // Captured once it has been in front; the messenger raises it again if the first time was lost.
+      auto captured = [&] { return GetAncestor(chat, GA_ROOT) == vimra.Main(); };
+      for (int attempt = 0; attempt < 3 && !captured(); ++attempt) {
+        qq.BringToFront(n);
+        driver::WaitFor(captured, 1000);
+      }
+      ASSERT_TRUE(captured()) << titles[n];
+      chats.push_back(chat);
     }
-    ASSERT_TRUE(captured()) << titles[n];
-    chats.push_back(chat);
+    pages = FindWindowExA(vimra.Main(), nullptr, "VimraPageControl", nullptr);
+    ASSERT_NE(nullptr, pages);
   }
-  HWND pages = FindWindowExA(vimra.Main(), nullptr, "VimraPageControl", nullptr);
-  ASSERT_NE(nullptr, pages);
+  driver::FakeMessenger qq{"QQ.exe"};
+  std::vector<HWND> chats;
+  HWND pages = nullptr;
+};
+
+TEST_F(AccessibleChats, PageControlListsTheChatsAsTabsWithTheActiveOneSelected) {
+  ASSERT_NO_FATAL_FAILURE(CaptureChats());
   Ref<IAccessible> answered;
   ASSERT_TRUE(AnswersGetObject(pages, &answered.p)) << "the page control does not answer WM_GETOBJECT itself";
 
   Ref<IAccessible> tabs{ClientObject(pages)};
   ASSERT_NE(nullptr, tabs.p);
   EXPECT_EQ(ROLE_SYSTEM_PAGETABLIST, Role(tabs.p, CHILDID_SELF));
-  EXPECT_EQ((std::vector<std::string>{"张三", "李四"}), ChildNames(tabs.p));
+  // The tabs, then the window of the page on show.
+  EXPECT_EQ((std::vector<std::string>{"张三", "李四", "李四"}), ChildNames(tabs.p));
   const long tab = STATE_SYSTEM_SELECTABLE | STATE_SYSTEM_FOCUSABLE;
   for (long id : {1, 2}) {
     SCOPED_TRACE(id);
     EXPECT_EQ(ROLE_SYSTEM_PAGETAB, Role(tabs.p, id));
     EXPECT_EQ(tab | (id == 2 ? STATE_SYSTEM_SELECTED : 0), State(tabs.p, id) & (tab | STATE_SYSTEM_SELECTED));
   }
+  EXPECT_EQ(ROLE_SYSTEM_WINDOW, Role(tabs.p, 3));
   VARIANT selection;
   VariantInit(&selection);
   ASSERT_EQ(S_OK, tabs->get_accSelection(&selection));
@@ -265,6 +321,26 @@ TEST_F(Accessibility, PageControlListsTheChatsAsTabsWithTheActiveOneSelected) {
   EXPECT_TRUE(IsWindowVisible(GetAncestor(chats[0], GA_PARENT)));
   EXPECT_FALSE(IsWindowVisible(GetAncestor(chats[1], GA_PARENT)));
   EXPECT_TRUE(driver::WaitFor([&] { return events.Seen(EVENT_OBJECT_SELECTION, pages, 1); }, 2000));
+}
+
+// A tool walking the tree from the main window reaches the chat the user is reading, through the
+// page control and the page on show, and only that chat; after a switch of tabs, the other one.
+TEST_F(AccessibleChats, WalkFromTheMainWindowReachesTheChatOnShow) {
+  ASSERT_NO_FATAL_FAILURE(CaptureChats());
+  for (int shown : {1, 0}) {
+    SCOPED_TRACE(shown);
+    if (shown == 0) {
+      Ref<IAccessible> tabs{ClientObject(pages)};
+      ASSERT_NE(nullptr, tabs.p);
+      ASSERT_EQ(S_OK, tabs->accDoDefaultAction(Child(1)));
+      ASSERT_TRUE(driver::WaitFor([&] { return IsWindowVisible(GetAncestor(chats[0], GA_PARENT)); }, 2000));
+    }
+    HWND page = GetAncestor(chats[static_cast<std::size_t>(shown)], GA_PARENT);
+    EXPECT_EQ((std::vector<HWND>{vimra.Main(), pages, page, chats[static_cast<std::size_t>(shown)]}),
+              PathTo(vimra.Main(), chats[static_cast<std::size_t>(shown)]));
+    EXPECT_TRUE(PathTo(vimra.Main(), chats[static_cast<std::size_t>(1 - shown)]).empty())
+        << "a chat on a page not on show was reached";
+  }
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -18,6 +20,7 @@
 
 #include "tests/driver/Driver.h"
 #include "tests/driver/ShellRecorder.h"
+#include "online/HttpClient.h"
 #include "online/WinVersionCheckEnv.h"
 #include "tests/driver/VimraProgram.h"
 
@@ -54,6 +57,7 @@ class LoopbackServer {
   struct Reply {
     std::string bytes;  // the whole reply as sent
     int delayMs = 0;
+    int trickleMs = 0;  // > 0: sent a byte at a time, with this pause after each
   };
   struct Request {
     std::string bytes;
@@ -99,6 +103,8 @@ class LoopbackServer {
   LoopbackServer& operator=(const LoopbackServer&) = delete;
 
   bool Listening() const { return listening_; }
+  // Reply bytes sent so far, on every connection.
+  std::size_t Sent() const { return sent_; }
 
   std::vector<Request> Requests() const {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -145,7 +151,15 @@ class LoopbackServer {
       const Reply reply = script_(request);
       const ULONGLONG due = GetTickCount64() + static_cast<ULONGLONG>(reply.delayMs);
       while (!stop_ && GetTickCount64() < due) Sleep(10);
-      send(client, reply.bytes.data(), static_cast<int>(reply.bytes.size()), 0);
+      if (reply.trickleMs > 0) {
+        for (std::size_t i = 0; i < reply.bytes.size() && !stop_ && GetTickCount64() < end; ++i) {
+          if (send(client, &reply.bytes[i], 1, 0) != 1) break;  // the client has gone
+          ++sent_;
+          Sleep(static_cast<DWORD>(reply.trickleMs));
+        }
+      } else if (send(client, reply.bytes.data(), static_cast<int>(reply.bytes.size()), 0) > 0) {
+        sent_ += reply.bytes.size();
+      }
       shutdown(client, SD_SEND);
       // Lets the client read the reply and close its end before the connection goes (for two
       // seconds at most). Whatever it still sends counts as one more request.
@@ -170,6 +184,7 @@ class LoopbackServer {
   bool listening_ = false;
   SOCKET listener_ = INVALID_SOCKET;
   std::atomic<bool> stop_{false};
+  std::atomic<std::size_t> sent_{0};
   std::thread acceptor_;
   std::vector<std::thread> connections_;  // touched by the acceptor only, joined after it
   mutable std::mutex mutex_;
@@ -300,6 +315,28 @@ TEST_F(VersionCheck, TwoQuickClicksGiveTwoBoxes) {
   EXPECT_TRUE(driver::WaitFor([&] { return MessageBoxes(vimra.Id(), kCaption).empty(); }, 3000));
 }
 
+// A reply that trickles in, a byte at a time and never silent for the receive limit: the check
+// gives up at the deadline of the whole request (shortened in this build of the program) and
+// says so in the error box.
+TEST_F(VersionCheck, AReplyThatTricklesEndsInTheErrorBoxAtTheDeadline) {
+  const int deadline = VIMRA_LOOPBACK_REQUEST_MS;
+  const LoopbackServer::Reply reply{"HTTP/1.1 200 OK\r\nX-Slow: " + std::string(4000, 'a'), 0, 100};
+  LoopbackServer server([reply](const std::string&) { return reply; });
+  ASSERT_TRUE(server.Listening());
+  ASSERT_TRUE(ClickCheck());
+  const ULONGLONG clicked = GetTickCount64();
+  HWND box = driver::WaitForMessageBox(vimra.Id(), kCaption, deadline + 15000);
+  const ULONGLONG took = GetTickCount64() - clicked;
+  ASSERT_NE(nullptr, box) << "no box within " << deadline + 15000 << " ms";
+  EXPECT_EQ("版本检测错误，请自行访问网站查看！", driver::MessageBoxText(box));
+  EXPECT_GE(took + 500, static_cast<ULONGLONG>(deadline)) << "ended before the deadline";
+  EXPECT_LT(took, static_cast<ULONGLONG>(deadline) + 5000);
+  EXPECT_EQ(1u, server.RequestsFor(kVersionTarget).size());
+  EXPECT_GT(server.Sent(), static_cast<std::size_t>(deadline / 100 / 2)) << "the server did not go on sending";
+  ASSERT_TRUE(driver::PressButton(box, IDOK));
+  EXPECT_TRUE(driver::WaitFor([&] { return !IsWindow(box); }, 3000));
+}
+
 TEST_F(VersionCheck, MainWindowStaysUsableWhileTheBoxIsOpen) {
   LoopbackServer server([](const std::string&) { return LoopbackServer::Answer(200, "1.1.0.0"); });
   ASSERT_TRUE(server.Listening());
@@ -348,6 +385,28 @@ TEST(ComForTheShell, SingleThreadedApartmentOnlyAroundTheCall) {
   EXPECT_EQ("none", after);
   EXPECT_EQ("mta", insideMta);  // a worker whose COM was set up otherwise keeps it
   EXPECT_EQ("mta", afterMta);
+}
+
+// The Winsock build looks the host up on a thread of its own, waited for only until the deadline.
+TEST(HostLookUp, EndsWithinTheDeadline) {
+  auto release = std::make_shared<std::promise<void>>();
+  const std::shared_future<void> released = release->get_future().share();
+  online::HttpLimits limits;
+  limits.total = std::chrono::milliseconds(300);
+  const ULONGLONG start = GetTickCount64();
+  try {
+    online::HttpGet("http://www.vimra.example/", limits, [released](const std::string&, std::uint16_t) {
+      released.wait_for(std::chrono::seconds(10));
+      return std::vector<online::HttpEndpoint>{{"127.0.0.1", kPort}};
+    });
+    ADD_FAILURE() << "no error";
+  } catch (const online::HttpError& e) {
+    EXPECT_STREQ("the request took longer than 300 ms (looking up the host)", e.what());
+  }
+  const ULONGLONG took = GetTickCount64() - start;
+  release->set_value();
+  EXPECT_GE(took, 250u);
+  EXPECT_LT(took, 2000u);
 }
 
 TEST(AdvertisingStrip, AsksForItsPageOnceFiveSecondsAfterTheStart) {

@@ -10,8 +10,10 @@
 
 #include <algorithm>
 #include <functional>
+#include <cstring>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -22,6 +24,8 @@
 #include "ui/win32/Factory.h"
 #include "ui/win32/ImageList.h"
 #include "ui/win32/PageControl.h"
+#include "ui/win32/SystemError.h"
+#include "ui/win32/Timer.h"
 
 namespace {
 
@@ -573,6 +577,62 @@ TEST_F(Widgets, TimersTickOnlyWhileEnabled) {
   EXPECT_EQ(ticks, handlers_.Count("tmrRunTimer"));
 }
 
+// The Win32 timer set on a window of another process (the desktop's), where the system refuses
+// timers: the system's own refusal, through the real start of the timer.
+class TimerOnAForeignWindow : public ui::win32::Win32Timer {
+ public:
+  bool foreign = true;
+
+ protected:
+  HWND OwnerWindow() override { return foreign ? GetDesktopWindow() : Win32Timer::OwnerWindow(); }
+};
+
+TEST_F(Widgets, ATimerTheSystemRefusesIsReportedAndLeftStopped) {
+  TimerOnAForeignWindow timer;
+  int ticks = 0;
+  timer.OnTimer = [&](ui::Component*) { ++ticks; };
+  timer.SetInterval(50);
+  const std::string refusal = ui::win32::SystemErrorText(ERROR_ACCESS_DENIED);
+
+  // Refused while the form loads: the error box tells the system's text, the timer is off.
+  std::string shown;
+  DuringModal(
+      [&] {
+        HWND box = FindWindowA("#32770", nullptr);
+        if (!box || !IsWindowVisible(box)) return false;
+        shown = Text(GetDlgItem(box, 0xFFFF));
+        SendMessageA(box, WM_COMMAND, IDOK, 0);
+        return true;
+      },
+      [&] { timer.Loaded(); });
+  EXPECT_EQ(ui::ErrorBoxText(refusal), shown);
+  EXPECT_FALSE(timer.Enabled());
+  EXPECT_FALSE(timer.Running());
+
+  // Started where the system allows it, it ticks.
+  timer.foreign = false;
+  timer.SetEnabled(true);
+  EXPECT_TRUE(timer.Running());
+  Pump(300);
+  EXPECT_GT(ticks, 0);
+
+  // A new period the system refuses: the error is raised and the interval reads as before, but
+  // the old period was stopped before the new one was asked for, so the ticks stop.
+  timer.foreign = true;
+  try {
+    timer.SetInterval(60);
+    ADD_FAILURE() << "no error";
+  } catch (const ui::Exception& e) {
+    EXPECT_EQ(refusal, e.what());
+  }
+  EXPECT_EQ(50, timer.Interval());
+  EXPECT_TRUE(timer.Enabled());
+  EXPECT_FALSE(timer.Running());
+  const int before = ticks;
+  Pump(300);
+  EXPECT_EQ(before, ticks);
+}
+
 TEST_F(Widgets, CloseGoesThroughTheQueryAndOtherMessagesToTheFormsHandler) {
   form_->OnMessage = [](unsigned msg, std::uintptr_t wp, std::intptr_t, std::intptr_t& result) {
     if (msg != WM_USER + 100) return false;
@@ -733,6 +793,158 @@ TEST_F(Widgets, AccessibleActionsArePostedClicksAndObjectsLetGoWithTheWindow) {
   bar->Release();
 }
 
+// What an accessible method without an answer hands out is cleared first, as COM asks (a tool
+// may free whatever it finds there); once the window has gone every method says so.
+TEST_F(Widgets, AccessibleMethodsClearWhatTheyHandOutAndAnswerNotConnectedOnceTheWindowHasGone) {
+  ShowInFront();
+  IAccessible* bar = ClientObject(Bars().TopDock()->Hwnd());
+  ASSERT_NE(nullptr, bar);
+  const BSTR stale = reinterpret_cast<BSTR>(static_cast<std::uintptr_t>(0x5A5A5A50));
+  auto text = [stale](HRESULT (STDMETHODCALLTYPE IAccessible::*get)(VARIANT, BSTR*)) {
+    return [stale, get](IAccessible* a, bool* cleared) {
+      BSTR out = stale;
+      HRESULT hr = (a->*get)(Child(1), &out);
+      *cleared = out == nullptr;
+      return hr;
+    };
+  };
+  struct Case {
+    const char* method;
+    HRESULT whileAlive;
+    std::function<HRESULT(IAccessible*, bool*)> call;  // sets *cleared when every out-parameter was
+  };
+  const Case cases[] = {
+      {"get_accValue", DISP_E_MEMBERNOTFOUND, text(&IAccessible::get_accValue)},
+      {"get_accDescription", DISP_E_MEMBERNOTFOUND, text(&IAccessible::get_accDescription)},
+      {"get_accHelp", DISP_E_MEMBERNOTFOUND, text(&IAccessible::get_accHelp)},
+      {"get_accKeyboardShortcut", DISP_E_MEMBERNOTFOUND, text(&IAccessible::get_accKeyboardShortcut)},
+      {"get_accHelpTopic", DISP_E_MEMBERNOTFOUND,
+       [stale](IAccessible* a, bool* cleared) {
+         BSTR file = stale;
+         long topic = 77;
+         HRESULT hr = a->get_accHelpTopic(&file, Child(1), &topic);
+         *cleared = file == nullptr && topic == 0;
+         return hr;
+       }},
+      {"GetTypeInfoCount", S_OK,
+       [](IAccessible* a, bool* cleared) {
+         UINT count = 77;
+         HRESULT hr = a->GetTypeInfoCount(&count);
+         *cleared = count == 0;
+         return hr;
+       }},
+      {"GetTypeInfo", E_NOTIMPL,
+       [stale](IAccessible* a, bool* cleared) {
+         ITypeInfo* info = reinterpret_cast<ITypeInfo*>(stale);
+         HRESULT hr = a->GetTypeInfo(0, 0, &info);
+         *cleared = info == nullptr;
+         return hr;
+       }},
+      {"GetIDsOfNames", E_NOTIMPL,
+       [](IAccessible* a, bool* cleared) {
+         OLECHAR name[] = L"accName";
+         LPOLESTR names[] = {name, name};
+         DISPID ids[] = {77, 77};
+         HRESULT hr = a->GetIDsOfNames(IID_NULL, names, 2, 0, ids);
+         *cleared = ids[0] == DISPID_UNKNOWN && ids[1] == DISPID_UNKNOWN;
+         return hr;
+       }},
+      {"Invoke", E_NOTIMPL,
+       [](IAccessible* a, bool* cleared) {
+         VARIANT result;
+         result.vt = VT_I4;
+         result.lVal = 77;
+         EXCEPINFO error;
+         std::memset(&error, 0x5A, sizeof error);
+         UINT badArgument = 77;
+         DISPPARAMS none = {};
+         HRESULT hr = a->Invoke(DISPID_ACC_NAME, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &result, &error,
+                                &badArgument);
+         *cleared = result.vt == VT_EMPTY && error.wCode == 0 && error.scode == 0 && !error.bstrSource &&
+                    !error.bstrDescription && !error.bstrHelpFile && badArgument == 0;
+         return hr;
+       }},
+      {"put_accName", E_NOTIMPL,
+       [](IAccessible* a, bool* cleared) {
+         *cleared = true;  // nothing handed out
+         return a->put_accName(Child(1), nullptr);
+       }},
+  };
+  for (bool alive : {true, false}) {
+    if (!alive) built_.Destroy();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.method) + (alive ? " while the window lives" : " after the window went"));
+      bool cleared = false;
+      EXPECT_EQ(alive ? c.whileAlive : CO_E_OBJNOTCONNECTED, c.call(bar, &cleared));
+      EXPECT_TRUE(cleared);
+    }
+  }
+  bar->Release();
+}
+
+// A tool's calls on the object of the page on show never wait for the GUI thread: the object is
+// served by COM's threads of the process, so that nothing a tool asks through it about the chat
+// in the page (which may hang) is asked on the GUI thread.
+TEST_F(Widgets, TheObjectOfThePageOnShowIsServedOffTheGuiThread) {
+  ShowInFront();
+  ui::win32::Win32PageControl& pc = Pages();
+  for (const char* caption : {"张三", "李四"}) pc.AddPage()->SetCaption(caption);
+  pc.SetActivePageIndex(1);
+  HWND page = reinterpret_cast<HWND>(pc.Pages(1)->WindowHandle());
+  IAccessible* tabs = ClientObject(pc.Hwnd());
+  ASSERT_NE(nullptr, tabs);
+  IStream* toTool = nullptr;
+  ASSERT_EQ(S_OK, CoMarshalInterThreadInterfaceInStream(__uuidof(IAccessible), tabs, &toTool));
+  tabs->Release();
+
+  // The tool, in an apartment of its own: the page's object from the tab list (which the GUI
+  // thread serves), then, once asked to, the page's window from that object.
+  HANDLE gotPage = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  HANDLE ask = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  HANDLE answered = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  long count = 0;
+  HRESULT gotChild = E_FAIL;
+  HWND seen = nullptr;
+  std::thread tool([&] {
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    IAccessible* list = nullptr;
+    IDispatch* child = nullptr;
+    if (SUCCEEDED(CoGetInterfaceAndReleaseStream(toTool, __uuidof(IAccessible), reinterpret_cast<void**>(&list)))) {
+      list->get_accChildCount(&count);
+      gotChild = list->get_accChild(Child(3), &child);
+      list->Release();
+    }
+    SetEvent(gotPage);
+    WaitForSingleObject(ask, 10000);
+    IAccessible* object = nullptr;
+    if (child && SUCCEEDED(child->QueryInterface(__uuidof(IAccessible), reinterpret_cast<void**>(&object)))) {
+      WindowFromAccessibleObject(object, &seen);
+      object->Release();
+    }
+    if (child) child->Release();
+    SetEvent(answered);
+    CoUninitialize();
+  });
+  auto pumpUntil = [](HANDLE event, int ms) {
+    for (int waited = 0; waited < ms && WaitForSingleObject(event, 0) != WAIT_OBJECT_0; waited += 20) Pump(20);
+    return WaitForSingleObject(event, 0) == WAIT_OBJECT_0;
+  };
+  const bool listAnswered = pumpUntil(gotPage, 5000);
+  // The GUI thread now handles nothing while the tool asks.
+  SetEvent(ask);
+  const bool inTime = WaitForSingleObject(answered, 3000) == WAIT_OBJECT_0;
+  pumpUntil(answered, 10000);  // lets a tool that waits for the GUI thread end
+  tool.join();
+  CloseHandle(gotPage);
+  CloseHandle(ask);
+  CloseHandle(answered);
+  ASSERT_TRUE(listAnswered);
+  EXPECT_EQ(3, count);
+  EXPECT_EQ(S_OK, gotChild);
+  EXPECT_TRUE(inTime) << "the page's object waited for the GUI thread";
+  EXPECT_EQ(page, seen);
+}
+
 struct SeenEvent {
   DWORD event;
   HWND hwnd;
@@ -758,19 +970,26 @@ TEST_F(Widgets, WinEventsTellNameSelectionAndTabChanges) {
   Pages().AddPage();
   Pages().Pages(1)->SetCaption("李四");
   Pages().SetActivePageIndex(1);
+  Pages().Pages(1)->SetCaption("李四 (2)");  // the active page: its tab and its window
   Pages().FreePage(first);
   Pump(200);
   UnhookWinEvent(hook);
   std::vector<SeenEvent> mine;
   for (const SeenEvent& e : g_events)
     if (e.hwnd == bottom || e.hwnd == pc) mine.push_back(e);
+  // The page control's children are the tabs and the active page's window after them: a page
+  // becoming active changes that last child too.
   const std::vector<SeenEvent> expected = {
       {EVENT_OBJECT_NAMECHANGE, bottom, 3},
-      {EVENT_OBJECT_REORDER, pc, CHILDID_SELF},
+      {EVENT_OBJECT_REORDER, pc, CHILDID_SELF},  // a tab
+      {EVENT_OBJECT_REORDER, pc, CHILDID_SELF},  // its page's window
       {EVENT_OBJECT_SELECTION, pc, 1},
       {EVENT_OBJECT_REORDER, pc, CHILDID_SELF},
       {EVENT_OBJECT_NAMECHANGE, pc, 2},
+      {EVENT_OBJECT_REORDER, pc, CHILDID_SELF},
       {EVENT_OBJECT_SELECTION, pc, 2},
+      {EVENT_OBJECT_NAMECHANGE, pc, 2},
+      {EVENT_OBJECT_NAMECHANGE, pc, 3},
       {EVENT_OBJECT_REORDER, pc, CHILDID_SELF},
   };
   EXPECT_EQ(expected.size(), mine.size());

@@ -46,11 +46,120 @@ HRESULT Text(const std::string& text, BSTR* out) {
   return *out ? S_OK : E_OUTOFMEMORY;
 }
 
-HWND HostedWindow(const AccessibleElement& e) {
-  auto* container = dynamic_cast<BarContainerItem*>(e.target);
-  auto* widget = container ? dynamic_cast<Widget*>(container->Control()) : nullptr;
-  return widget ? widget->ContainerWindow() : nullptr;
+// ---------------------------------------------------------------------------------------------
+// The standard objects of the windows that elements show, made and served in the process's
+// multithreaded apartment by a thread of their own (started at the first request, kept for good:
+// the apartment lasts while a thread is in it). The GUI thread asks for one object at a time and
+// waits a bounded time; one made too late is let go by the maker.
+
+constexpr DWORD kWindowObjectWaitMs = 1000;
+
+enum : LONG { kIdle, kAsked, kMade, kAbandoned };
+
+struct WindowObjectMaker {
+  HANDLE wake;          // auto-reset: a request waits
+  HANDLE made;          // auto-reset: the request's object is in `stream` (null: none)
+  HWND window;          // the request's window
+  IStream* stream;      // the object, marshalled
+  volatile LONG state;  // kIdle, kAsked, kMade or kAbandoned, changed interlocked
+};
+WindowObjectMaker g_maker;  // zeros until the first request
+
+void Rewind(IStream* stream) {
+  LARGE_INTEGER start = {};
+  stream->Seek(start, STREAM_SEEK_SET, nullptr);
 }
+
+void ReleaseMarshalled(IStream* stream) {
+  if (!stream) return;
+  Rewind(stream);
+  CoReleaseMarshalData(stream);
+  stream->Release();
+}
+
+DWORD WINAPI MakeWindowObjects(void*) {
+  const bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED));
+  for (;;) {
+    WaitForSingleObject(g_maker.wake, INFINITE);
+    IStream* stream = nullptr;
+    IDispatch* object = nullptr;
+    if (com && SUCCEEDED(CreateStdAccessibleObject(g_maker.window, OBJID_WINDOW, __uuidof(IDispatch),
+                                                   reinterpret_cast<void**>(&object)))) {
+      // Marshalled as for another process, so that whoever unmarshals it calls into this
+      // apartment (an in-process marshalling could hand the GUI thread the bare object).
+      if (SUCCEEDED(CreateStreamOnHGlobal(nullptr, TRUE, &stream))) {
+        if (SUCCEEDED(CoMarshalInterface(stream, __uuidof(IDispatch), object, MSHCTX_LOCAL, nullptr, MSHLFLAGS_NORMAL))) {
+          Rewind(stream);
+        } else {
+          stream->Release();
+          stream = nullptr;
+        }
+      }
+      object->Release();  // the marshalled reference keeps it
+    }
+    g_maker.stream = stream;
+    if (InterlockedCompareExchange(&g_maker.state, kMade, kAsked) == kAbandoned) {
+      g_maker.stream = nullptr;
+      ReleaseMarshalled(stream);
+      InterlockedExchange(&g_maker.state, kIdle);
+    } else {
+      SetEvent(g_maker.made);
+    }
+  }
+}
+
+// Waits for `event` at most `ms`, meanwhile handling only what other threads send to this
+// thread's windows (making a window's object asks the window about itself).
+bool WaitHandlingSentMessages(HANDLE event, DWORD ms) {
+  const ULONGLONG end = GetTickCount64() + ms;
+  for (;;) {
+    const ULONGLONG now = GetTickCount64();
+    const DWORD left = now < end ? static_cast<DWORD>(end - now) : 0;
+    const DWORD woke = MsgWaitForMultipleObjects(1, &event, FALSE, left, QS_SENDMESSAGE);
+    if (woke == WAIT_OBJECT_0) return true;
+    if (woke != WAIT_OBJECT_0 + 1) return false;
+    MSG msg;
+    PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    if (left == 0) return WaitForSingleObject(event, 0) == WAIT_OBJECT_0;
+  }
+}
+
+// The standard object of one of our windows, for the GUI thread: S_FALSE when none came in time.
+HRESULT WindowObject(HWND window, IDispatch** out) {
+  *out = nullptr;
+  if (!g_maker.wake) {
+    HANDLE wake = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    HANDLE made = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    HANDLE thread = wake && made ? CreateThread(nullptr, 0, MakeWindowObjects, nullptr, 0, nullptr) : nullptr;
+    if (!thread) {
+      if (wake) CloseHandle(wake);
+      if (made) CloseHandle(made);
+      return S_FALSE;
+    }
+    CloseHandle(thread);
+    g_maker.made = made;
+    g_maker.wake = wake;
+  }
+  if (g_maker.state != kIdle) return S_FALSE;  // one asked for earlier is still being made
+  g_maker.window = window;
+  InterlockedExchange(&g_maker.state, kAsked);
+  SetEvent(g_maker.wake);
+  WaitHandlingSentMessages(g_maker.made, kWindowObjectWaitMs);
+  if (InterlockedCompareExchange(&g_maker.state, kAbandoned, kAsked) == kAsked) return S_FALSE;
+  IStream* stream = g_maker.stream;
+  g_maker.stream = nullptr;
+  InterlockedExchange(&g_maker.state, kIdle);
+  if (!stream) return S_FALSE;
+  if (FAILED(CoUnmarshalInterface(stream, __uuidof(IDispatch), reinterpret_cast<void**>(out)))) {
+    *out = nullptr;
+    ReleaseMarshalled(stream);
+    return S_FALSE;
+  }
+  stream->Release();
+  return S_OK;
+}
+
+// ---------------------------------------------------------------------------------------------
 
 // One node of the tree: the widget itself (scope null) or an element with parts of its own (a
 // split button), which it finds again by its target at every call.
@@ -76,15 +185,28 @@ class AccessibleObject final : public IAccessible {
     return static_cast<ULONG>(n);
   }
 
-  // IDispatch: the interface is used through its vtable only.
+  // IDispatch: the interface is used through its vtable only. As every method, these clear what
+  // they hand out first and answer CO_E_OBJNOTCONNECTED once the window has gone.
   STDMETHODIMP GetTypeInfoCount(UINT* count) override {
-    if (count) *count = 0;
-    return count ? S_OK : E_POINTER;
+    if (!count) return E_POINTER;
+    *count = 0;
+    return IfConnected(S_OK);
   }
-  STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-  STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
-    return E_NOTIMPL;
+  STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo** out) override {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    return IfConnected(E_NOTIMPL);
+  }
+  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT count, LCID, DISPID* ids) override {
+    for (UINT i = 0; ids && i < count; ++i) ids[i] = DISPID_UNKNOWN;
+    return IfConnected(E_NOTIMPL);
+  }
+  STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT* result, EXCEPINFO* error,
+                      UINT* badArgument) override {
+    if (result) VariantInit(result);
+    if (error) *error = EXCEPINFO{};
+    if (badArgument) *badArgument = 0;
+    return IfConnected(E_NOTIMPL);
   }
 
   // IAccessible
@@ -121,8 +243,8 @@ class AccessibleObject final : public IAccessible {
     if (HRESULT hr = Resolve(child, n); FAILED(hr)) return hr;
     return Text(n.target ? n.target->name : n.host->AccessibleName(), out);
   }
-  STDMETHODIMP get_accValue(VARIANT, BSTR*) override { return DISP_E_MEMBERNOTFOUND; }
-  STDMETHODIMP get_accDescription(VARIANT, BSTR*) override { return DISP_E_MEMBERNOTFOUND; }
+  STDMETHODIMP get_accValue(VARIANT child, BSTR* out) override { return NoText(child, out); }
+  STDMETHODIMP get_accDescription(VARIANT child, BSTR* out) override { return NoText(child, out); }
   STDMETHODIMP get_accRole(VARIANT child, VARIANT* out) override {
     if (!out) return E_POINTER;
     VariantInit(out);
@@ -142,9 +264,14 @@ class AccessibleObject final : public IAccessible {
                 (IsWindowVisible(n.hwnd) ? 0 : STATE_SYSTEM_INVISIBLE);
     return S_OK;
   }
-  STDMETHODIMP get_accHelp(VARIANT, BSTR*) override { return DISP_E_MEMBERNOTFOUND; }
-  STDMETHODIMP get_accHelpTopic(BSTR*, VARIANT, long*) override { return DISP_E_MEMBERNOTFOUND; }
-  STDMETHODIMP get_accKeyboardShortcut(VARIANT, BSTR*) override { return DISP_E_MEMBERNOTFOUND; }
+  STDMETHODIMP get_accHelp(VARIANT child, BSTR* out) override { return NoText(child, out); }
+  STDMETHODIMP get_accHelpTopic(BSTR* file, VARIANT child, long* topic) override {
+    if (file) *file = nullptr;
+    if (!topic) return E_POINTER;
+    *topic = 0;
+    return NoText(child, file);
+  }
+  STDMETHODIMP get_accKeyboardShortcut(VARIANT child, BSTR* out) override { return NoText(child, out); }
   STDMETHODIMP get_accFocus(VARIANT* out) override {
     if (!out) return E_POINTER;
     VariantInit(out);
@@ -237,8 +364,8 @@ class AccessibleObject final : public IAccessible {
     if (!n.target || !DefaultActionName(*n.target)) return DISP_E_MEMBERNOTFOUND;
     return Post(n);
   }
-  STDMETHODIMP put_accName(VARIANT, BSTR) override { return E_NOTIMPL; }
-  STDMETHODIMP put_accValue(VARIANT, BSTR) override { return E_NOTIMPL; }
+  STDMETHODIMP put_accName(VARIANT, BSTR) override { return IfConnected(E_NOTIMPL); }
+  STDMETHODIMP put_accValue(VARIANT, BSTR) override { return IfConnected(E_NOTIMPL); }
 
  private:
   // What one call is about: the node, its children, and the element the child id names.
@@ -274,19 +401,31 @@ class AccessibleObject final : public IAccessible {
     return r;
   }
 
+  // `answer` while connected; CO_E_OBJNOTCONNECTED once the window or this node's element has gone.
+  HRESULT IfConnected(HRESULT answer) {
+    Node n;
+    HRESULT hr = Resolve(CHILDID_SELF, n);
+    return FAILED(hr) ? hr : answer;
+  }
+  // A text the elements do not have (value, description, help, shortcut).
+  HRESULT NoText(const VARIANT& child, BSTR* out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    Node n;
+    if (HRESULT hr = Resolve(child, n); FAILED(hr)) return hr;
+    return DISP_E_MEMBERNOTFOUND;
+  }
+
   HRESULT MakeObject(Component* scope, IDispatch** out) {
     *out = new (std::nothrow) AccessibleObject(link_, scope);
     return *out ? S_OK : E_OUTOFMEMORY;
   }
 
-  // An element with parts of its own is an object; an item hosting a window is that window's.
+  // An element with parts of its own is an object; one showing a window is that window's.
   HRESULT ChildObject(const Node& n, int index, IDispatch** out) {
     const AccessibleElement& e = n.elements[static_cast<std::size_t>(index)];
     if (!AccessibleChildren(n.elements, index).empty()) return MakeObject(e.target, out);
-    if (HWND hosted = HostedWindow(e))
-      if (SUCCEEDED(AccessibleObjectFromWindow(hosted, static_cast<DWORD>(OBJID_WINDOW), __uuidof(IDispatch),
-                                               reinterpret_cast<void**>(out))))
-        return S_OK;
+    if (HWND shown = n.host->AccessibleElementWindow(e)) return WindowObject(shown, out);
     return S_FALSE;
   }
   HRESULT ChildVariant(const Node& n, int index, long childId, VARIANT* out) {
@@ -347,6 +486,12 @@ HRESULT AccessibleObject::Resolve(const VARIANT& child, Node& n) {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
+HWND AccessibleHost::AccessibleElementWindow(const AccessibleElement& e) {
+  auto* container = dynamic_cast<BarContainerItem*>(e.target);
+  auto* widget = container ? dynamic_cast<Widget*>(container->Control()) : nullptr;
+  return widget ? widget->ContainerWindow() : nullptr;
+}
+
 AccessibleServer::AccessibleServer(AccessibleHost& host) : host_(host), link_(std::make_shared<Link>()) {
   link_->host = &host_;
 }

@@ -3,7 +3,13 @@
 // shows (ui/Accessible.h), and tells assistive tools through WinEvents when a name, the selection
 // or the set of elements changes. Default actions are posted to the window and run there, so a
 // tool never waits for a box that a click opens. Objects still held by a tool when the window
-// goes answer CO_E_OBJNOTCONNECTED.
+// goes answer CO_E_OBJNOTCONNECTED from every method.
+//
+// An element that shows a window of ours (the control an item hosts, the active page) is that
+// window's standard object. Those objects are made and served in the process's multithreaded
+// apartment, not on the GUI thread: a page holds another program's chat, and whatever a tool asks
+// through the page about the chat (which may hang) then waits on a thread of COM's; the GUI
+// thread waits only a bounded time for the object to be made.
 #pragma once
 
 #include "ui/win32/Window.h"  // first: <windows.h> without its MessageBox macro
@@ -27,6 +33,9 @@ class AccessibleHost {
   // Name and role (ROLE_SYSTEM_...) of the widget itself.
   virtual std::string AccessibleName() = 0;
   virtual long AccessibleRoleOfWidget() const = 0;
+  // The window an element shows, whose own object stands for the element; null for none. By
+  // default the window of the control a container item hosts.
+  virtual HWND AccessibleElementWindow(const AccessibleElement& e);
 };
 
 class AccessibleServer {

@@ -198,8 +198,9 @@ void Win32PageControl::PageAdded(TabSheet*) {
 
 void Win32PageControl::PageRemoving(TabSheet* page) {
   Repaint();
-  std::vector<AccessibleElement> after = AccessibleElements();
-  after.erase(after.begin() + page->PageIndex());
+  std::vector<AccessibleElement> after = AccessibleElements();  // without its tab and its window
+  after.erase(std::remove_if(after.begin(), after.end(), [page](const AccessibleElement& e) { return e.target == page; }),
+              after.end());
   access_.Update(after);
 }
 
@@ -211,6 +212,7 @@ void Win32PageControl::PageChanged(TabSheet* page) {
 }
 
 RECT Win32PageControl::AccessibleRect(const AccessibleElement& e) {
+  if (e.role == AccessibleRole::Window) return PageRect();
   auto* page = dynamic_cast<TabSheet*>(e.target);
   int index = page ? page->PageIndex() : -1;
   std::vector<RECT> rects = TabRects();
@@ -218,6 +220,12 @@ RECT Win32PageControl::AccessibleRect(const AccessibleElement& e) {
 }
 
 long Win32PageControl::AccessibleRoleOfWidget() const { return ROLE_SYSTEM_PAGETABLIST; }
+
+// Only our own page window is handed out; what it holds is reached through the page's object.
+HWND Win32PageControl::AccessibleElementWindow(const AccessibleElement& e) {
+  auto* page = dynamic_cast<Win32TabSheet*>(e.target);
+  return page && e.role == AccessibleRole::Window ? page->Hwnd() : nullptr;
+}
 
 void Win32PageControl::ActiveChanged(TabSheet* old, TabSheet* now) {
   if (auto* page = dynamic_cast<Win32TabSheet*>(old); page && page->Hwnd()) ShowWindow(page->Hwnd(), SW_HIDE);

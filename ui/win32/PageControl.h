@@ -28,7 +28,8 @@ class Win32TabSheet : public TabSheet, public Window {
   Win32PageControl* control_;
 };
 
-// For assistive tools a page tab list whose children are the tabs.
+// For assistive tools a page tab list whose children are the tabs and, after them, the active
+// page's window.
 class Win32PageControl : public PageControl, public Window, public Widget, public AccessibleHost {
  public:
   explicit Win32PageControl(ContextPtr ctx) : ctx_(std::move(ctx)) {}
@@ -47,6 +48,7 @@ class Win32PageControl : public PageControl, public Window, public Widget, publi
   RECT AccessibleRect(const AccessibleElement& e) override;
   std::string AccessibleName() override { return std::string(); }
   long AccessibleRoleOfWidget() const override;
+  HWND AccessibleElementWindow(const AccessibleElement& e) override;
 
  protected:
   std::unique_ptr<TabSheet> MakePage() override;

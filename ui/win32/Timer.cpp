@@ -43,26 +43,31 @@ Win32Timer::~Win32Timer() {
   if (id_) TimerWindow::Get().timers.erase(id_);
 }
 
+HWND Win32Timer::OwnerWindow() { return TimerWindow::Get().Hwnd(); }
+
 void Win32Timer::Stop() {
-  if (running_) KillTimer(TimerWindow::Get().Hwnd(), id_);
+  if (running_) KillTimer(runningOn_, id_);
   running_ = false;
 }
 
 void Win32Timer::Restart() {
-  if (!loaded_) return;
-  TimerWindow& w = TimerWindow::Get();
+  if (!IsLoaded()) return;
   if (!id_) {
+    TimerWindow& w = TimerWindow::Get();
     id_ = w.nextId++;
     w.timers[id_] = this;
   }
+  // The old period stops first: a refused new one leaves the timer stopped.
   Stop();
   if (!Enabled() || Interval() <= 0) return;
+  const HWND owner = OwnerWindow();
   SetLastError(ERROR_SUCCESS);
-  running_ = SetTimer(w.Hwnd(), id_, static_cast<UINT>(Interval()), nullptr) != 0;
+  running_ = SetTimer(owner, id_, static_cast<UINT>(Interval()), nullptr) != 0;
   if (!running_) {
     const DWORD error = GetLastError();
     throw Exception(SystemErrorText(static_cast<long>(error != ERROR_SUCCESS ? error : ERROR_NOT_ENOUGH_MEMORY)));
   }
+  runningOn_ = owner;
 }
 
 }  // namespace ui::win32

@@ -11,22 +11,19 @@ namespace ui::win32 {
 class Win32Timer : public Timer {
  public:
   ~Win32Timer() override;
-  // The system timer is first asked for here, once the layout's interval and switch are both
-  // read; a refusal is reported, the timer stays off and the form goes on loading.
-  void Loaded() override {
-    loaded_ = true;
-    if (!GuardedCall([this] { Restart(); })) SetEnabled(false);
-  }
   bool Running() const { return running_; }
 
  protected:
   void Restart() override;
+  // The window the system timer is set on: the thread's timer window, which passes its periods
+  // on to Tick. (Tests give one the system refuses timers on.)
+  virtual HWND OwnerWindow();
 
  private:
   void Stop();
   UINT_PTR id_ = 0;
   bool running_ = false;
-  bool loaded_ = false;
+  HWND runningOn_ = nullptr;  // where the running period was set
 };
 
 }  // namespace ui::win32
