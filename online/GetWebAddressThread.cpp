@@ -28,8 +28,8 @@ const char kErrorText[] = "版本检测错误，请自行访问网站查看！";
 
 // Runs job on a new thread that nothing waits for; throws if there is none.
 #ifdef _WIN32
-// A thread of the C runtime's own: std::thread would bring the POSIX thread layer of the MinGW
-// runtime (some 30 KB) into the executable for this one detached thread.
+// A thread of the C runtime's own: the C++ library of the program's compilers (the win32 thread
+// model) has no std::thread.
 void __cdecl RunJob(void* p) {
   std::unique_ptr<std::function<void()>> job(static_cast<std::function<void()>*>(p));
   (*job)();
