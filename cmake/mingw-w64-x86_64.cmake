@@ -1,5 +1,7 @@
-# Cross-compiles for 64-bit Windows with Debian's MinGW-w64 (the -posix flavour, which has
-# std::thread and std::mutex). Executables are linked statically and run under Wine by CTest.
+# Cross-compiles for 64-bit Windows with Debian's MinGW-w64. Executables are linked statically
+# and run under Wine by CTest. The tests, fixtures and tools are built with the -posix flavour,
+# which has std::thread and std::mutex; the program itself with the -win32 flavour
+# (VIMRA_PROGRAM_TOOLCHAIN: mingw-w64-x86_64-win32.cmake, used by app/CMakeLists.txt).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
@@ -12,3 +14,4 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 # No libstdc++, libgcc or winpthread DLLs beside the executables.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh)
+set(VIMRA_PROGRAM_TOOLCHAIN ${CMAKE_CURRENT_LIST_DIR}/mingw-w64-x86_64-win32.cmake)

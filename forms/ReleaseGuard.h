@@ -8,14 +8,14 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <mutex>
 
+#include "forms/RecursiveLock.h"
 #include "forms/SystemCalls.h"
 
 class ReleaseGuard {
  public:
-  // The wait for a running tick goes by the system's clock (a timed mutex of the C++ library
-  // would bring its POSIX thread layer into the executable).
+  // The wait for a running tick goes by the system's clock (the C++ library of the program's
+  // compilers has no timed mutex).
   explicit ReleaseGuard(winapi::SystemCalls& sys) : sys_(sys) {}
 
   // Held for the length of one tick (or any other work on the pages and their chats). Holds
@@ -76,7 +76,7 @@ class ReleaseGuard {
   }
 
   winapi::SystemCalls& sys_;
-  std::recursive_mutex mutex_;
+  RecursiveLock mutex_;
   std::atomic<bool> stopped_{false};
   std::atomic<bool> claimed_{false};
 };

@@ -17,9 +17,8 @@
 namespace online {
 
 #ifdef _WIN32
-// A thread of the C runtime's own: std::thread would bring the POSIX thread layer of the MinGW
-// runtime (some 30 KB) into the executable for these detached threads. The runtime closes the
-// thread's handle itself when the thread ends.
+// A thread of the C runtime's own: the C++ library of the program's compiler (its win32 thread
+// model) has no std::thread. The runtime closes the thread's handle itself when the thread ends.
 void StartDetached(void (*run)(void*), void* arg) {
   if (_beginthread(run, 0, arg) == static_cast<std::uintptr_t>(-1))
     throw std::runtime_error(std::strerror(EAGAIN));  // what std::thread says (std::system_error is 8 KB)

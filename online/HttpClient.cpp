@@ -42,8 +42,9 @@ using std::chrono::milliseconds;
 // The few differences between Winsock and BSD sockets (and the clock of the deadlines)
 
 #ifdef _WIN32
-// The system's millisecond tick. The C++ library's steady clock would bring its POSIX thread
-// layer (some 20 KB) into the executable for this one use.
+// The system's millisecond tick. The C++ library of the program's compilers (the win32 thread
+// model) has no monotonic clock: its steady clock is the wall clock, which moves when the
+// system's time is set.
 struct Clock {
   using duration = milliseconds;
   using rep = duration::rep;
@@ -83,20 +84,12 @@ std::string ErrorText(int err) {
   }
 }
 
-// Winsock is started once per process, by whichever thread needs it first. (The release build's
-// function-local statics are not guarded against threads: the system's one-time start is.)
-INIT_ONCE socketsOnce = INIT_ONCE_STATIC_INIT;
-int socketsResult = 0;
-
-BOOL CALLBACK StartSockets(PINIT_ONCE, PVOID, PVOID*) {
-  WSADATA data;
-  socketsResult = WSAStartup(MAKEWORD(2, 2), &data);
-  return TRUE;
-}
-
+// Winsock is started once per process, by whichever thread needs it first.
 void EnsureSocketsStarted() {
-  InitOnceExecuteOnce(&socketsOnce, StartSockets, nullptr, nullptr);
-  const int result = socketsResult;
+  static const int result = [] {
+    WSADATA data;
+    return WSAStartup(MAKEWORD(2, 2), &data);
+  }();
   if (result != 0) throw HttpError("Winsock could not be started (error " + std::to_string(result) + ")");
 }
 

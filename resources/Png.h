@@ -1,4 +1,4 @@
-// Writes 32-bit pictures as PNG files (filtered rows, deflate with the fixed codes; no zlib).
+// Writes 32-bit pictures as PNG files (filtered rows, compressed by zlib).
 #pragma once
 #include <cstdint>
 #include <string>

@@ -12,7 +12,12 @@ class Exception : public std::runtime_error {
 };
 
 // Formats like the C library's snprintf into a std::string ("%s" and friends). On Windows it is
-// the C runtime's own formatter (msvcrt), which knows no C99 length modifiers such as %zu.
+// the C runtime's own formatter (msvcrt), which knows no C99 length modifiers such as %zu: the
+// compiler checks the format strings by its rules there.
+#ifdef _WIN32
+std::string Format(const char* fmt, ...) __attribute__((format(ms_printf, 1, 2)));
+#else
 std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+#endif
 
 }  // namespace ui

@@ -1,6 +1,7 @@
 #include "resources/Pictures.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -272,9 +273,9 @@ TEST(Pictures, IconSizesShareOneDesign) {
 
 // ---- PNG ----------------------------------------------------------------------------------
 
-// Reads back what EncodePng writes: the chunks, the zlib stream (stored blocks, blocks with the
-// fixed codes and with codes of their own), its checksum and the row filters. Returns the pixels
-// as 0xAARRGGBB, or nothing on any fault.
+// Reads back what EncodePng writes, with zlib's own decoder for the image data: the chunks and
+// their checksums, the image header, the zlib stream (its header and checksum too) and the row
+// filters. Returns the pixels as 0xAARRGGBB, or nothing on any fault.
 class PngReader {
  public:
   explicit PngReader(const std::vector<std::uint8_t>& png) : png_(png) {}
@@ -283,28 +284,31 @@ class PngReader {
     const std::uint8_t signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (png_.size() < 8 || !std::equal(signature, signature + 8, png_.begin())) return false;
     std::vector<std::uint8_t> z;
-    for (std::size_t at = 8; at + 12 <= png_.size();) {
-      std::uint32_t length = Big32(at);
-      std::string type(png_.begin() + at + 4, png_.begin() + at + 8);
-      if (at + 12 + length > png_.size()) return false;
+    bool header = false, end = false;
+    for (std::size_t at = 8; at < png_.size() && !end;) {
+      if (at + 12 > png_.size()) return false;
+      const std::uint32_t length = Big32(at);
+      if (length > png_.size() - at - 12) return false;
+      const std::string type(png_.begin() + at + 4, png_.begin() + at + 8);
+      if (crc32(0, &png_[at + 4], 4 + length) != Big32(at + 8 + length)) return false;
+      const std::uint8_t* body = &png_[at + 8];
       if (type == "IHDR") {
+        const std::uint8_t kRgba8[] = {8, 6, 0, 0, 0};  // depth, colour, compression, filter, interlace
+        if (header || length != 13 || !std::equal(kRgba8, kRgba8 + 5, body + 8)) return false;
+        header = true;
         *width = static_cast<int>(Big32(at + 8));
         *height = static_cast<int>(Big32(at + 12));
-        if (png_[at + 16] != 8 || png_[at + 17] != 6) return false;
+      } else if (type == "IDAT") {
+        z.insert(z.end(), body, body + length);
+      } else if (type == "IEND") {
+        end = true;
       }
-      if (type == "IDAT") z.insert(z.end(), png_.begin() + at + 8, png_.begin() + at + 8 + length);
       at += 12 + length;
     }
-    if (z.size() < 6 || (z[0] & 0x0F) != 8 || ((z[0] << 8) | z[1]) % 31 != 0) return false;
-    data_ = z;
-    pos_ = 16;  // bits, after the zlib header
-    std::vector<std::uint8_t> raw;
-    if (!Inflate(&raw)) return false;
-    std::size_t end = (pos_ + 7) / 8;
-    if (end + 4 > z.size()) return false;
-    std::uint32_t a = 1, b = 0;
-    for (std::uint8_t c : raw) a = (a + c) % 65521, b = (b + a) % 65521;
-    if (((b << 16) | a) != (std::uint32_t(z[end]) << 24 | z[end + 1] << 16 | z[end + 2] << 8 | z[end + 3]))
+    if (!header || !end || *width < 1 || *height < 1) return false;
+    std::vector<std::uint8_t> raw(static_cast<std::size_t>(*height) * (1 + 4 * static_cast<std::size_t>(*width)));
+    uLongf size = static_cast<uLongf>(raw.size());
+    if (uncompress(raw.data(), &size, z.data(), static_cast<uLong>(z.size())) != Z_OK || size != raw.size())
       return false;
     return Unfilter(raw, *width, *height, pixels);
   }
@@ -312,104 +316,6 @@ class PngReader {
  private:
   std::uint32_t Big32(std::size_t at) const {
     return std::uint32_t(png_[at]) << 24 | png_[at + 1] << 16 | png_[at + 2] << 8 | png_[at + 3];
-  }
-  int Bit() {
-    if (pos_ / 8 >= data_.size()) throw std::out_of_range("past the end of the stream");
-    int bit = (data_[pos_ / 8] >> (pos_ % 8)) & 1;
-    ++pos_;
-    return bit;
-  }
-  int Bits(int n) {
-    int v = 0;
-    for (int k = 0; k < n; ++k) v |= Bit() << k;
-    return v;
-  }
-  // A canonical Huffman code read bit by bit (counts of codes per length, symbols in code order).
-  struct Huffman {
-    explicit Huffman(const std::vector<int>& lengths) : count(16, 0) {
-      for (int l : lengths) ++count[l];
-      count[0] = 0;
-      for (int l = 1; l < 16; ++l)
-        for (std::size_t s = 0; s < lengths.size(); ++s)
-          if (lengths[s] == l) symbol.push_back(static_cast<int>(s));
-    }
-    std::vector<int> count, symbol;
-  };
-  int Decode(const Huffman& h) {
-    int code = 0, first = 0, index = 0;
-    for (int length = 1; length < 16; ++length) {
-      code |= Bit();
-      int n = h.count[length];
-      if (code - n < first) return h.symbol[index + (code - first)];
-      index += n;
-      first = (first + n) << 1;
-      code <<= 1;
-    }
-    throw std::runtime_error("bad code");
-  }
-  bool Inflate(std::vector<std::uint8_t>* out) try {
-    static const int kLengthBase[] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
-                                      31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
-    static const int kDistanceBase[] = {1,    2,    3,    4,    5,    7,    9,    13,    17,    25,
-                                        33,   49,   65,   97,   129,  193,  257,  385,   513,   769,
-                                        1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-    static const int kOrder[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
-    for (bool last = false; !last;) {
-      last = Bit();
-      int type = Bits(2);
-      if (type == 0) {
-        pos_ = (pos_ + 7) / 8 * 8;
-        int length = Bits(16), complement = Bits(16);
-        if ((length ^ 0xFFFF) != complement) return false;
-        for (int k = 0; k < length; ++k) out->push_back(static_cast<std::uint8_t>(Bits(8)));
-        continue;
-      }
-      std::vector<int> litLengths, distLengths;
-      if (type == 1) {
-        for (int s = 0; s < 288; ++s) litLengths.push_back(s < 144 ? 8 : s < 256 ? 9 : s < 280 ? 7 : 8);
-        distLengths.assign(30, 5);
-      } else if (type == 2) {
-        std::size_t hlit = Bits(5) + 257, hdist = Bits(5) + 1, hclen = Bits(4) + 4;
-        std::vector<int> cl(19, 0);
-        for (std::size_t k = 0; k < hclen; ++k) cl[kOrder[k]] = Bits(3);
-        Huffman clCode(cl);
-        std::vector<int> lengths;
-        while (lengths.size() < hlit + hdist) {
-          int s = Decode(clCode);
-          if (s < 16) {
-            lengths.push_back(s);
-          } else if (s == 16) {
-            if (lengths.empty()) return false;
-            lengths.insert(lengths.end(), 3 + Bits(2), lengths.back());
-          } else {
-            lengths.insert(lengths.end(), s == 17 ? 3 + Bits(3) : 11 + Bits(7), 0);
-          }
-        }
-        if (lengths.size() != hlit + hdist) return false;
-        litLengths.assign(lengths.begin(), lengths.begin() + hlit);
-        distLengths.assign(lengths.begin() + hlit, lengths.end());
-      } else {
-        return false;
-      }
-      Huffman lit(litLengths), dist(distLengths);
-      for (int s = Decode(lit); s != 256; s = Decode(lit)) {
-        if (s < 256) {
-          out->push_back(static_cast<std::uint8_t>(s));
-          continue;
-        }
-        if (s > 285) return false;
-        int l = s - 257;
-        int length = kLengthBase[l] + Bits(l >= 8 && l < 28 ? l / 4 - 1 : 0);
-        int d = Decode(dist);
-        if (d > 29) return false;
-        int distance = kDistanceBase[d] + Bits(d < 4 ? 0 : d / 2 - 1);
-        if (distance > static_cast<int>(out->size()) || distance > 32768) return false;
-        for (int k = 0; k < length; ++k) out->push_back((*out)[out->size() - distance]);
-      }
-    }
-    return true;
-  } catch (const std::exception&) {
-    return false;
   }
   static bool Unfilter(const std::vector<std::uint8_t>& raw, int width, int height, std::vector<std::uint32_t>* pixels) {
     std::size_t stride = 4 * static_cast<std::size_t>(width);
@@ -431,8 +337,6 @@ class PngReader {
     return true;
   }
   const std::vector<std::uint8_t>& png_;
-  std::vector<std::uint8_t> data_;
-  std::size_t pos_ = 0;
 };
 
 // ---- the .ico file ----------------------------------------------------------------------
