@@ -358,6 +358,39 @@ bool Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* resu
 }
 
 // ---------------------------------------------------------------------------------------------
+bool RealClick(POINT screen) {
+  const int left = GetSystemMetrics(SM_XVIRTUALSCREEN), top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+  const int width = std::max(GetSystemMetrics(SM_CXVIRTUALSCREEN), 2);
+  const int height = std::max(GetSystemMetrics(SM_CYVIRTUALSCREEN), 2);
+  INPUT input[3] = {};
+  for (INPUT& i : input) {
+    i.type = INPUT_MOUSE;
+    // 0..65535 spans the virtual desktop from its first pixel to its last one.
+    i.mi.dx = MulDiv(screen.x - left, 65535, width - 1);
+    i.mi.dy = MulDiv(screen.y - top, 65535, height - 1);
+    i.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK | MOUSEEVENTF_MOVE;
+  }
+  input[1].mi.dwFlags |= MOUSEEVENTF_LEFTDOWN;
+  input[2].mi.dwFlags |= MOUSEEVENTF_LEFTUP;
+  // The pointer arrives first, as a hand moves it there before it presses.
+  if (SendInput(1, &input[0], sizeof(INPUT)) != 1) return false;
+  Pump(50);
+  return SendInput(2, &input[1], sizeof(INPUT)) == 2;
+}
+
+POINT MiddleOf(HWND window) {
+  RECT r = {};
+  GetWindowRect(window, &r);
+  return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+HWND KeyboardFocus() {
+  GUITHREADINFO info = {};
+  info.cbSize = sizeof info;
+  return GetGUIThreadInfo(0, &info) ? info.hwndFocus : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
 HWND FindMessageBox(DWORD processId, const char* caption) {
   for (HWND box : TopWindows("#32770", caption, processId))
     if (IsWindowVisible(box)) return box;

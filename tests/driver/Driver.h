@@ -128,6 +128,20 @@ bool Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* resu
           int timeoutMs = 5000);
 
 // ---------------------------------------------------------------------------------------------
+// The user's input.
+
+// A real left click at a screen point, as the user's mouse gives it: the pointer moves there, then
+// the button goes down and up (SendInput, absolute coordinates on the virtual desktop). The system
+// handles it as the user's: the window under the point gets it, comes to the front and may take
+// the focus. False when the input was not taken.
+bool RealClick(POINT screen);
+// The middle of a window, in screen coordinates.
+POINT MiddleOf(HWND window);
+// The window that the keyboard's input goes to now, of whichever process: the focus of the
+// thread in front (GetGUIThreadInfo); null when there is none.
+HWND KeyboardFocus();
+
+// ---------------------------------------------------------------------------------------------
 // Message boxes (dialogs of class "#32770").
 
 // A visible top-level message box of a process with exactly this caption (nullptr: any caption).

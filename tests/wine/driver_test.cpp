@@ -112,6 +112,31 @@ TEST(FakeMessengerTest, HangsForAWhileThenAnswersAgain) {
   EXPECT_TRUE(messenger.Exists(0));
 }
 
+// A window of the messenger put into a window of another process (here this test's) takes the
+// keyboard focus from a real click, as the messenger's input box does.
+TEST(FakeMessengerTest, ChatInsideAnotherProgramsWindowTakesTheFocusFromARealClick) {
+  FakeMessenger messenger;
+  HWND chat = messenger.Open("输入框", 300, 200);
+  ASSERT_NE(nullptr, chat);
+  HWND host = CreateWindowExA(0, "STATIC", "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 200, 150, 500,
+                              400, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(nullptr, host);
+  ASSERT_NE(nullptr, SetParent(chat, host));
+  MoveWindow(chat, 20, 20, 300, 200, TRUE);
+  SetForegroundWindow(host);
+  ASSERT_TRUE(driver::WaitFor([&] { return GetForegroundWindow() == host; }, 2000));
+  driver::Pump(200);
+  ASSERT_EQ(host, driver::KeyboardFocus());
+
+  ASSERT_TRUE(driver::RealClick(driver::MiddleOf(chat)));
+  EXPECT_TRUE(driver::WaitFor([&] { return driver::KeyboardFocus() == chat; }, 2000))
+      << "the keyboard focus is in " << driver::KeyboardFocus() << ", not in the chat " << chat;
+
+  SetParent(chat, nullptr);  // back to the desktop before its host goes
+  DestroyWindow(host);
+  EXPECT_TRUE(messenger.Exists(0));
+}
+
 TEST(FakeMessengerTest, ExitsAbruptlyAndItsWindowsGoWithIt) {
   FakeMessenger messenger;
   HWND window = messenger.Open("突然退出", 300, 200);
