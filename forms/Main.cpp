@@ -179,8 +179,9 @@ bool TfrmMain::OnFormMessage(unsigned message, std::uintptr_t wParam, std::intpt
     return true;
   }
   // A click on our window activates it, which takes the focus from a chat inside it; minimising
-  // and restoring move the activation and our pages. While such a chat does not answer, the click
-  // leaves the activation as it is, and minimise and restore are made by a later tick.
+  // and restoring move the activation and hide or show the chat on show. While such a chat does
+  // not answer, the click leaves the activation as it is, and minimise and restore are made by a
+  // later tick.
   if (message == winapi::kWM_MOUSEACTIVATE) {
     if (WindowMayChange()) return false;
     result = winapi::kMA_NOACTIVATE;
@@ -189,7 +190,7 @@ bool TfrmMain::OnFormMessage(unsigned message, std::uintptr_t wParam, std::intpt
   if (message == winapi::kWM_SYSCOMMAND) {
     const unsigned command = static_cast<unsigned>(wParam) & 0xFFF0u;
     if (command != winapi::kSC_MINIMIZE && command != winapi::kSC_RESTORE) return false;
-    if (WindowMayChange()) {
+    if (WindowMayShowOrHide()) {
       windowRequest_ = WindowRequest::kNone;
       return false;  // the system minimises or restores it now
     }
@@ -539,6 +540,11 @@ bool TfrmMain::WindowMayChange() {
   return true;
 }
 
+bool TfrmMain::WindowMayShowOrHide() {
+  const Handle chat = ChatIn(cxpgcntrlMain ? cxpgcntrlMain->ActivePage() : nullptr);
+  return (chat == 0 || ChatAnswers(chat)) && WindowMayChange();
+}
+
 void TfrmMain::HideWindow() {
   if (WindowMayChange()) {
     windowRequest_ = WindowRequest::kNone;
@@ -550,7 +556,10 @@ void TfrmMain::HideWindow() {
 }
 
 void TfrmMain::SettleWindow() {
-  if (windowRequest_ == WindowRequest::kNone || !WindowMayChange()) return;
+  if (windowRequest_ == WindowRequest::kNone) return;
+  // Hidden at once where no chat holds the focus; everything else also shows or hides the chat on
+  // show.
+  if (!(windowRequest_ == WindowRequest::kHide ? WindowMayChange() : WindowMayShowOrHide())) return;
   const WindowRequest request = windowRequest_;
   windowRequest_ = WindowRequest::kNone;
   switch (request) {

@@ -133,6 +133,9 @@ class TfrmMain : public TfrmBaseToolbar {
   // Whether the activation may move to or from our window now (shown, hidden, raised, activated,
   // minimised, restored): every chat of ours that holds the focus or the foreground answers.
   bool WindowMayChange();
+  // Whether our window may also show or hide the chat on show now (shown, minimised, restored):
+  // the activation may move, and that chat answers.
+  bool WindowMayShowOrHide();
   // Hides the window; while that would wait, takes it out of sight at once and hides it later.
   void HideWindow();
   // Carries out what the user asked of the window while it could not be done.

@@ -128,10 +128,20 @@ bool WinSystemCalls::ReleaseToDesktop(Handle window) {
   HWND main = ::GetAncestor(h, GA_ROOT);
   if (main && main != h && ::IsIconic(main)) PlaceInRestoredMain(h, main, monitors, &place);
   place = PlaceOnScreen(place, monitors);
-  if (!::SetParent(h, nullptr)) return false;
-  // No SWP_SHOWWINDOW: a window its messenger has hidden stays hidden. Its own thread places it:
-  // a top-level window of another thread is ours to move only without waiting on it.
-  ::SetWindowPos(h, HWND_TOP, place.left, place.top, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS);
+  // Taken out hidden and shown again without being activated: a window that becomes top-level
+  // while visible is shown and activated by the move, and the activation waits on the window that
+  // has it, which may be a chat whose messenger does not answer. A window its messenger has hidden
+  // stays hidden.
+  const bool shown = (::GetWindowLongA(h, GWL_STYLE) & WS_VISIBLE) != 0;
+  if (shown) ::ShowWindow(h, SW_HIDE);
+  if (!::SetParent(h, nullptr)) {
+    if (shown) ::ShowWindowAsync(h, SW_SHOWNA);
+    return false;
+  }
+  // Its own thread places it: a top-level window of another thread is ours to move only without
+  // waiting on it.
+  ::SetWindowPos(h, HWND_TOP, place.left, place.top, 0, 0,
+                 SWP_NOSIZE | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS | (shown ? SWP_SHOWWINDOW : 0));
   return true;
 }
 
@@ -231,13 +241,16 @@ bool WinSystemCalls::HoldsInput(Handle window) {
   return false;
 }
 
+// The window's thread is the one taken out: it gets input of its own, and ours stays shared with
+// the threads of the other chats (under Wine, taking ours out instead left the other messengers
+// joined to the hung one, and giving their chats back then waited on it).
 bool WinSystemCalls::SeparateInput(Handle window) {
   const DWORD thread = OtherThreadOf(W(window));
-  return thread != 0 && ::AttachThreadInput(::GetCurrentThreadId(), thread, FALSE) != FALSE;
+  return thread != 0 && ::AttachThreadInput(thread, ::GetCurrentThreadId(), FALSE) != FALSE;
 }
 
 void WinSystemCalls::JoinInput(Handle window) {
-  if (const DWORD thread = OtherThreadOf(W(window))) ::AttachThreadInput(::GetCurrentThreadId(), thread, TRUE);
+  if (const DWORD thread = OtherThreadOf(W(window))) ::AttachThreadInput(thread, ::GetCurrentThreadId(), TRUE);
 }
 
 std::uint64_t WinSystemCalls::TickCount() { return ::GetTickCount64(); }

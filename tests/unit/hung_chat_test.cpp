@@ -203,29 +203,29 @@ const std::vector<Action> kActions = [] {
          t.f.Tick();
          t.f.form->WMTrayNotify(100, winapi::kWM_LBUTTONDOWN);
        },
-       [=](HungChat& t, bool focus) {
+       [](HungChat& t, bool focus) {
+         // Showing the window shows the chat on show: as soon as it answers.
          EXPECT_TRUE(t.f.form->ShownByUser());
-         if (focus)
-           EXPECT_TRUE(t.f.Window().concealed);  // as soon as the chat answers
-         else
-           onShowAndVisible(t, t.hung);
+         EXPECT_EQ(focus, t.f.Window().concealed);
+         EXPECT_EQ(focus, t.f.Window().visible);
        },
        [=](HungChat& t, bool) { onShowAndVisible(t, t.hung); }});
   add({"Minimise", false, nullptr,
        [](HungChat& t) { t.handled = t.Message(winapi::kWM_SYSCOMMAND, winapi::kSC_MINIMIZE) == 0; },
-       [](HungChat& t, bool focus) {
-         // Put off, not passed on to the system, which would move the activation out of the chat.
-         EXPECT_EQ(focus, t.handled);
+       [](HungChat& t, bool) {
+         // Put off, not passed on to the system, which would hide the chat on show and move the
+         // activation.
+         EXPECT_TRUE(t.handled);
          EXPECT_FALSE(t.f.Window().minimized);
        },
-       [](HungChat& t, bool focus) { EXPECT_EQ(focus, t.f.Window().minimized); }});
+       [](HungChat& t, bool) { EXPECT_TRUE(t.f.Window().minimized); }});
   add({"Restore", false, [](HungChat& t) { t.f.Window().minimized = true; },
        [](HungChat& t) { t.handled = t.Message(winapi::kWM_SYSCOMMAND, winapi::kSC_RESTORE | 2) == 0; },
-       [](HungChat& t, bool focus) {
-         EXPECT_EQ(focus, t.handled);
+       [](HungChat& t, bool) {
+         EXPECT_TRUE(t.handled);
          EXPECT_TRUE(t.f.Window().minimized);
        },
-       [](HungChat& t, bool focus) { EXPECT_EQ(!focus, t.f.Window().minimized); }});
+       [](HungChat& t, bool) { EXPECT_FALSE(t.f.Window().minimized); }});
   add({"ClickOnAnotherTab", false, nullptr, [](HungChat& t) { t.f.Pages().SetActivePage(t.PageOf(t.other)); },
        [](HungChat& t, bool focus) {
          // Hiding its page takes the focus from it: put off while it holds the focus.
