@@ -190,6 +190,15 @@ bool TfrmMain::OnFormMessage(unsigned message, std::uintptr_t wParam, std::intpt
   if (message == winapi::kWM_SYSCOMMAND) {
     const unsigned command = static_cast<unsigned>(wParam) & 0xFFF0u;
     if (command != winapi::kSC_MINIMIZE && command != winapi::kSC_RESTORE) return false;
+    if (Form().Concealed()) {
+      // Out of sight until it is hidden: a restore asks for it back, a minimise changes nothing.
+      if (command == winapi::kSC_RESTORE && !leaving_) {
+        shownByUser = true;  // as 显示
+        windowRequest_ = WindowRequest::kShow;
+      }
+      result = 0;
+      return true;
+    }
     if (WindowMayShowOrHide()) {
       windowRequest_ = WindowRequest::kNone;
       return false;  // the system minimises or restores it now
@@ -244,13 +253,21 @@ void TfrmMain::FormCreate(Component*) {
 }
 
 void TfrmMain::dxblbtnStartClick(Component*) {
+  paused_ = false;
   tmrRun->SetEnabled(true);
   SetRunState(rsRunning);
 }
 
 void TfrmMain::dxblbtnStopClick(Component*) {
-  tmrRun->SetEnabled(false);
+  paused_ = true;
+  // The ticks go on only while something the user asked for waits for a chat to answer.
+  tmrRun->SetEnabled(Unsettled());
   SetRunState(rsPaused);
+}
+
+bool TfrmMain::Unsettled() const {
+  return windowRequest_ != WindowRequest::kNone || !separated_.empty() ||
+         (cxpgcntrlMain && cxpgcntrlMain->RequestedPage() != nullptr);
 }
 
 void TfrmMain::SetRunState(TRunState State) {
@@ -264,8 +281,8 @@ void TfrmMain::SetRunState(TRunState State) {
 }
 
 void TfrmMain::ReAddTrayIcon() {
-  // The shell's notification area started afresh: our icon is gone from it.
-  if (nid.cbSize == 0) return;
+  // The shell's notification area started afresh: our icon is gone from it. Not after Exit.
+  if (nid.cbSize == 0 || trayRemoved_) return;
   auto add = [this](Handle icon) {
     nid.hIcon = icon;
     if (!sys_.Shell_NotifyIconA(winapi::kNIM_ADD, nid)) sys_.Shell_NotifyIconA(winapi::kNIM_MODIFY, nid);
@@ -372,12 +389,19 @@ void TfrmMain::tmrRunTimer(Component*) {
     if (GiveBackAnswering() == 0 || sys_.TickCount() >= leaveDeadline_) Form().Close();
     return;
   }
-  // What the user asked for while a chat did not answer is made as soon as it does.
+  // What the user asked for while a chat did not answer is made as soon as it does, and input
+  // separated from a thread is joined again once it answers.
   cxpgcntrlMain->Settle();
   SettleWindow();
   if (!separated_.empty()) {
     separated_.erase(std::remove_if(separated_.begin(), separated_.end(), [this](Handle w) { return !sys_.IsWindow(w); }),
                      separated_.end());
+    const std::vector<Handle> separated = separated_;
+    for (Handle chat : separated) ChatAnswers(chat);
+  }
+  if (paused_) {
+    if (!Unsettled()) tmrRun->SetEnabled(false);
+    return;  // nothing is captured or fitted while paused
   }
 
   Handle h = sys_.GetForegroundWindow();
@@ -419,8 +443,9 @@ void TfrmMain::tmrRunTimer(Component*) {
       }
       // Another tab is on show (the user's choice): the window update below fits its chat.
     } else {
-      // Taking it in waits on its messenger: not while that does not answer; a later tick tries again.
-      if (!sys_.Answers(h)) return;
+      // Taking it in waits on its messenger, and on the activation while a chat that holds the
+      // input does not answer: not then; a later tick tries again.
+      if (!sys_.Answers(h) || !WindowMayChange()) return;
       captured = TakeIn(h, title);
       // Exit may have been chosen, or the session ended, while SetParent waited on the
       // messenger: the window stays hidden and the chats go back with the others.
@@ -511,6 +536,8 @@ bool TfrmMain::ChatAnswers(Handle chat) {
   } else if (!answers && it == separated_.end() && sys_.IsWindow(chat) && sys_.SeparateInput(chat)) {
     separated_.push_back(chat);
   }
+  // What is put off now is made by a later tick, also while paused.
+  if (!answers && paused_ && !tmrRun->Enabled()) tmrRun->SetEnabled(true);
   return answers;
 }
 
@@ -526,7 +553,7 @@ bool TfrmMain::PageMayChange(ui::TabSheet* page, ui::PageControl::PageChange cha
   if (chat == 0) return true;
   // Showing or moving a page waits on the chat in it; hiding it only when the focus moves out
   // of the chat.
-  if (change == ui::PageControl::PageChange::kHide && !sys_.HoldsInput(chat)) return true;
+  if (change == ui::PageControl::PageChange::kHide && !sys_.HoldsInput(chat, false)) return true;
   return ChatAnswers(chat);
 }
 
@@ -535,7 +562,8 @@ bool TfrmMain::WindowMayChange() {
   // A chat the user clicked into holds the focus, and the activation moves it out of that chat.
   for (int i = 0; i < cxpgcntrlMain->PageCount(); ++i) {
     const Handle chat = ChatIn(cxpgcntrlMain->Pages(i));
-    if (chat != 0 && sys_.HoldsInput(chat) && !ChatAnswers(chat)) return false;
+    // Any window of the chat's thread: the activation moving from or to it waits on that thread.
+    if (chat != 0 && sys_.HoldsInput(chat, true) && !ChatAnswers(chat)) return false;
   }
   return true;
 }
@@ -605,8 +633,10 @@ void TfrmMain::FitAnsweringChat(Handle chat) {
 }
 
 void TfrmMain::cxpgcntrlMainDblClick(Component*) {
-  if (cxpgcntrlMain->ActivePageIndex() == -1) return;
-  sys_.PostCloseCommand(static_cast<Handle>(cxpgcntrlMain->ActivePage()->Tag));  // posted: nothing waits
+  // The tab the user chose, also one whose showing is put off.
+  ui::TabSheet* page = cxpgcntrlMain->RequestedPage() ? cxpgcntrlMain->RequestedPage() : cxpgcntrlMain->ActivePage();
+  if (!page) return;
+  sys_.PostCloseCommand(static_cast<Handle>(page->Tag));  // posted: nothing waits
 }
 
 // ---------------------------------------------------------------------------------------------

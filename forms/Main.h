@@ -140,10 +140,13 @@ class TfrmMain : public TfrmBaseToolbar {
   void HideWindow();
   // Carries out what the user asked of the window while it could not be done.
   void SettleWindow();
+  // Something put off waits for a chat to answer.
+  bool Unsettled() const;
   enum class WindowRequest { kNone, kShow, kHide, kMinimize, kRestore };
 
   winapi::TrayIconData nid;
   bool mayClose = false;
+  bool paused_ = false;  // the capture is paused
   bool shownByUser = false;
 
   winapi::SystemCalls& sys_;

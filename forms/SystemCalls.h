@@ -106,10 +106,10 @@ class SystemCalls {
   // Whether the thread of another process's window answers now: not hung in the system's eyes,
   // and answering a WM_NULL within a short bound (50 ms). False for a window that is gone.
   virtual bool Answers(Handle window) = 0;
-  // Whether the window or a window inside it is the foreground window, or the active window or
-  // the keyboard focus of our GUI thread's input: a change of our window's activation reaches it.
-  // Asks nothing of the window's thread.
-  virtual bool HoldsInput(Handle window) = 0;
+  // Whether the foreground window, or the active window or the keyboard focus of our GUI thread's
+  // input, is the window or inside it (`anyOfItsThread`: any window of the window's thread): a
+  // change of the activation then reaches that thread. Asks nothing of the window's thread.
+  virtual bool HoldsInput(Handle window, bool anyOfItsThread) = 0;
   // The system joins the input of a thread that owns a window inside ours with our GUI thread's:
   // while that thread does not read its input, input to our windows waits behind it.
   // SeparateInput takes the window's thread out of that join (false when it was not joined or

@@ -234,10 +234,14 @@ DWORD OtherThreadOf(HWND window) {
 }
 }  // namespace
 
-bool WinSystemCalls::HoldsInput(Handle window) {
+bool WinSystemCalls::HoldsInput(Handle window, bool anyOfItsThread) {
   HWND w = W(window);
-  for (HWND holder : {::GetForegroundWindow(), ::GetActiveWindow(), ::GetFocus()})
-    if (holder && (holder == w || ::IsChild(w, holder))) return true;
+  const DWORD thread = anyOfItsThread ? ::GetWindowThreadProcessId(w, nullptr) : 0;
+  for (HWND holder : {::GetForegroundWindow(), ::GetActiveWindow(), ::GetFocus()}) {
+    if (!holder) continue;
+    if (holder == w || ::IsChild(w, holder)) return true;
+    if (thread != 0 && ::GetWindowThreadProcessId(holder, nullptr) == thread) return true;
+  }
   return false;
 }
 

@@ -36,7 +36,7 @@ class WinSystemCalls : public SystemCalls {
   bool IsIconic(Handle window) override;
   bool ShowWindowAsync(Handle window, int command) override;
   bool Answers(Handle window) override;
-  bool HoldsInput(Handle window) override;
+  bool HoldsInput(Handle window, bool anyOfItsThread) override;
   bool SeparateInput(Handle window) override;
   void JoinInput(Handle window) override;
   std::uint64_t TickCount() override;

@@ -226,6 +226,7 @@ struct FakeWindow {
   bool iconic = false;         // minimised
   bool refusesParent = false;  // SetParent fails on it (another DPI awareness, higher rights)
   bool parentedWithoutAnswer = false;  // SetParent moves it but returns NULL (no answer from its thread)
+  Handle thread = 0;  // the thread that owns it (0: a thread of its own)
 };
 
 struct Call {
@@ -392,7 +393,16 @@ class FakeSystem : public winapi::SystemCalls {
     return true;
   }
   bool Answers(Handle h) override { return IsWindow(h) && hung.count(h) == 0; }
-  bool HoldsInput(Handle h) override { return h != 0 && h == foreground; }
+  bool HoldsInput(Handle h, bool anyOfItsThread) override {
+    for (Handle holder : {foreground, focus}) {
+      if (h == 0 || holder == 0) continue;
+      if (h == holder || (anyOfItsThread && IsWindow(holder) && IsWindow(h) && ThreadOf(holder) == ThreadOf(h)))
+        return true;
+    }
+    return false;
+  }
+  // A window's thread: its own unless the script gives it one.
+  Handle ThreadOf(Handle h) { return windows[h].thread != 0 ? windows[h].thread : h; }
   bool SeparateInput(Handle h) override {
     calls.push_back({"SeparateInput", h});
     return IsWindow(h) && !inputSeparationRefused;
@@ -413,6 +423,7 @@ class FakeSystem : public winapi::SystemCalls {
   static constexpr Handle kDesktop = 0x10;
   std::map<Handle, FakeWindow> windows;
   Handle foreground = 0;
+  Handle focus = 0;  // the focus of our GUI thread's input, when another window than the foreground has it
   ui::Point cursor{1262, 790};
   bool closeGreyed = false;
   bool closeDestroys = true;

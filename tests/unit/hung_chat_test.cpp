@@ -148,10 +148,16 @@ TEST_P(UserAction, WaitsOnNoChatAndIsMadeOnceItAnswers) {
   }
   f.sys.hung.insert(hung);
   f.sys.calls.clear();
+  const int raised = f.Window().raised, activations = f.PageControl().activations;
   a.act(*this);
   f.Tick();
   f.Tick();
   a.during(*this, a.clickedIntoChat);
+  if (a.clickedIntoChat) {
+    // Nothing moved the activation or showed or hid a page while the chat holding it hung.
+    EXPECT_EQ(raised, f.Window().raised);
+    EXPECT_EQ(activations, f.PageControl().activations);
+  }
   // Nothing that would wait on the hung chat was asked of the system.
   for (const fakes::Call& c : f.sys.calls) EXPECT_FALSE(c.what == "MoveWindowAsync" && c.window == hung);
   if (a.clickedIntoChat && f.sys.foreground == hung) EXPECT_EQ(0, f.sys.Count("SetForegroundWindow"));
@@ -372,6 +378,118 @@ TEST(CaptureOrder, AFirstChatTheSystemRefusesShowsNoPage) {
   f.Foreground(chat);
   EXPECT_EQ(0, f.Pages().PageCount());
   EXPECT_EQ(0, f.PageControl().activations);  // no page was shown for a moment
+}
+
+}  // namespace
+
+namespace {
+
+// Review cases: the hung chat's other windows, a double-click after a put-off tab click, a pause
+// while something is put off, the concealed window's minimise and restore, the tray after Exit.
+TEST_F(HungChat, AnyWindowOfTheHungChatsThreadInFrontHoldsOurActivationToo) {
+  // The messenger's own main window, of the same thread as its chat, is in front.
+  Handle main = f.sys.AddWindow({"TXGuiFoundation", "QQ2009", 300, 600});
+  f.sys.windows[main].thread = hung;
+  f.sys.foreground = main;
+  f.Tick();
+  f.sys.hung = {hung, main};
+  f.sys.calls.clear();
+  f.form->WMTrayNotify(100, winapi::kWM_RBUTTONUP);
+  EXPECT_EQ(1, f.TrayMenu().opened);
+  EXPECT_EQ(0, f.sys.Count("SetForegroundWindow"));
+  // A chat of another messenger coming to the front is not taken in meanwhile: the messenger's
+  // window keeps the focus of the input it shares with ours.
+  Handle late = f.sys.AddChat("王五");
+  f.sys.focus = main;
+  f.Foreground(late);
+  EXPECT_EQ(2, f.Pages().PageCount());
+  f.sys.hung.clear();
+  f.Tick();
+  EXPECT_EQ(3, f.Pages().PageCount());
+}
+
+TEST_F(HungChat, ADoubleClickAfterAPutOffTabClickClosesTheChatOfThatTab) {
+  ClickInto(hung);
+  f.Tick();
+  f.sys.hung.insert(hung);
+  f.Pages().SetActivePage(PageOf(other));
+  ASSERT_EQ(PageOf(other), f.Pages().RequestedPage());
+  f.sys.closeDestroys = false;
+  f.Pages().DblClick();
+  ASSERT_EQ(1, f.sys.Count("PostCloseCommand"));
+  EXPECT_EQ(other, f.sys.calls.back().window);
+}
+
+TEST_F(HungChat, WhatWasPutOffIsMadeAlsoWhenTheUserPausesMeanwhile) {
+  ClickInto(hung);
+  f.Tick();
+  f.sys.hung.insert(hung);
+  f.Pages().SetActivePage(PageOf(other));
+  f.form->dxblbtnStopClick(nullptr);
+  EXPECT_TRUE(f.RunTimer().Enabled());  // the ticks go on for it, capturing nothing
+  Handle late = f.sys.AddChat("王五");
+  f.sys.foreground = late;
+  f.Tick();
+  f.sys.hung.clear();
+  f.Tick();
+  EXPECT_TRUE(OnShow(other));
+  EXPECT_EQ(2, f.Pages().PageCount());
+  f.Tick();
+  EXPECT_FALSE(f.RunTimer().Enabled());  // nothing left: paused as asked
+
+  // Put off while paused: the ticks come back for it.
+  f.sys.foreground = other;
+  f.sys.hung.insert(other);
+  f.Pages().SetActivePage(PageOf(hung));
+  EXPECT_TRUE(f.RunTimer().Enabled());
+  f.sys.hung.clear();
+  f.Tick();
+  EXPECT_TRUE(OnShow(hung));
+}
+
+TEST_F(HungChat, TheConcealedWindowIsNotMinimisedAndARestoreAsksForItBack) {
+  ClickInto(hung);
+  f.Tick();
+  f.sys.hung.insert(hung);
+  f.form->Form().Close();  // the close box
+  ASSERT_TRUE(f.Window().concealed);
+  EXPECT_EQ(0, Message(winapi::kWM_SYSCOMMAND, winapi::kSC_MINIMIZE));
+  f.sys.hung.clear();
+  f.Tick();
+  EXPECT_FALSE(f.Window().minimized);
+  EXPECT_FALSE(f.Window().concealed);
+
+  ClickInto(hung);
+  f.Tick();
+  f.sys.hung.insert(hung);
+  f.form->Form().Close();
+  ASSERT_TRUE(f.Window().concealed);
+  EXPECT_EQ(0, Message(winapi::kWM_SYSCOMMAND, winapi::kSC_RESTORE));
+  f.sys.hung.clear();
+  f.Tick();
+  EXPECT_TRUE(f.Window().visible);
+  EXPECT_FALSE(f.Window().concealed);
+  EXPECT_TRUE(f.form->ShownByUser());
+}
+
+TEST_F(HungChat, InputSeparatedFromAChatNoLongerOnShowIsJoinedAgainOnceItAnswers) {
+  f.sys.hung.insert(hung);
+  f.Tick();
+  ASSERT_EQ(1, f.sys.Count("SeparateInput"));
+  f.Pages().SetActivePage(PageOf(other));  // hiding the hung chat's page: it has no focus
+  ASSERT_TRUE(OnShow(other));
+  f.sys.hung.clear();
+  f.Tick();
+  EXPECT_EQ(1, f.sys.Count("JoinInput"));
+}
+
+TEST_F(HungChat, TheShellRestartingAfterExitBringsNoIconBack) {
+  f.sys.hung.insert(hung);
+  f.form->dxbrbtnExitMainWindos->Click();
+  ASSERT_FALSE(f.sys.trayIconPresent);
+  std::intptr_t result = 0;
+  f.form->Form().OnMessage(0xC123, 0, 0, result);  // "TaskbarCreated"
+  EXPECT_FALSE(f.sys.trayIconPresent);
 }
 
 }  // namespace

@@ -282,6 +282,7 @@ class HungChatAction : public HungChat, public ::testing::WithParamInterface<Han
         EXPECT_NE(nullptr, menu) << "the tray menu did not open; " << State();
         if (!menu) break;
         driver::Pump(200);  // the menu tracks the mouse
+        driver::Screenshot(std::string("tray_menu_during_a_hang") + (GetParam().clickedIntoChat ? "_focus_in_the_chat" : ""));
         CloseTrayMenu();
         EXPECT_TRUE(driver::WaitFor([&] { return OpenMenu(vimra.Id()) == nullptr; }, kPromptMs))
             << "a click beside the tray menu did not close it; " << State();
@@ -407,6 +408,9 @@ TEST_F(HungChat, ExitWithTheFocusInTheHungChat) {
       << "the tray icon stayed; " << State();
   EXPECT_TRUE(driver::WaitFor([&] { return OutOfSight(vimra.Main()); }, promptly()))
       << "the window stayed in sight; " << State();
+  // Wine's virtual desktop draws a fully transparent window as it is: the picture shows where it
+  // is, not what a user of Windows sees.
+  driver::Screenshot("exit_with_the_focus_in_a_hung_chat");
   auto onDesktop = [](HWND chat) {
     return GetAncestor(chat, GA_PARENT) == GetDesktopWindow() && IsWindowVisible(chat);
   };
