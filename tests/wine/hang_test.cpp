@@ -408,8 +408,8 @@ TEST_F(HungChat, ExitWithTheFocusInTheHungChat) {
       << "the tray icon stayed; " << State();
   EXPECT_TRUE(driver::WaitFor([&] { return OutOfSight(vimra.Main()); }, promptly()))
       << "the window stayed in sight; " << State();
-  // Wine's virtual desktop draws a fully transparent window as it is: the picture shows where it
-  // is, not what a user of Windows sees.
+  // What the user sees at once: the window is gone from the screen (hidden, or fully transparent
+  // until it can be hidden).
   driver::Screenshot("exit_with_the_focus_in_a_hung_chat");
   auto onDesktop = [](HWND chat) {
     return GetAncestor(chat, GA_PARENT) == GetDesktopWindow() && IsWindowVisible(chat);
