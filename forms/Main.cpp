@@ -482,10 +482,12 @@ void TfrmMain::tmrRunTimer(Component*) {
       if (windowRequest_ == WindowRequest::kHide) windowRequest_ = WindowRequest::kNone;
       form.Show();
     }
-    if (exists)
+    if (exists) {
       FitAnsweringChat(chat);
-    else
+    } else {
+      chatThreads_.erase(chat);  // the handle may come back as another window's
       cxpgcntrlMain->FreePage(active);
+    }
   }
 }
 
@@ -553,17 +555,24 @@ bool TfrmMain::PageMayChange(ui::TabSheet* page, ui::PageControl::PageChange cha
   if (chat == 0) return true;
   // Showing or moving a page waits on the chat in it; hiding it only when the focus moves out
   // of the chat.
-  if (change == ui::PageControl::PageChange::kHide && !sys_.HoldsInput(chat, false)) return true;
+  if (change == ui::PageControl::PageChange::kHide && !sys_.HoldsInput(chat)) return true;
   return ChatAnswers(chat);
 }
 
 bool TfrmMain::WindowMayChange() {
   if (!cxpgcntrlMain) return true;
-  // A chat the user clicked into holds the focus, and the activation moves it out of that chat.
+  // A chat the user clicked into, or another window of its thread, holds the input, and the
+  // activation moving from or to it waits on that thread.
+  const std::vector<std::uint32_t> holders = sys_.InputThreads();
+  if (holders.empty()) return true;
   for (int i = 0; i < cxpgcntrlMain->PageCount(); ++i) {
-    const Handle chat = ChatIn(cxpgcntrlMain->Pages(i));
-    // Any window of the chat's thread: the activation moving from or to it waits on that thread.
-    if (chat != 0 && sys_.HoldsInput(chat, true) && !ChatAnswers(chat)) return false;
+    const Handle chat = static_cast<Handle>(cxpgcntrlMain->Pages(i)->Tag);
+    if (chat == 0) continue;
+    // A window's thread never changes: asked once per chat.
+    auto known = chatThreads_.find(chat);
+    if (known == chatThreads_.end()) known = chatThreads_.emplace(chat, sys_.ThreadOf(chat)).first;
+    if (std::find(holders.begin(), holders.end(), known->second) == holders.end()) continue;
+    if (ChatIn(cxpgcntrlMain->Pages(i)) == chat && !ChatAnswers(chat)) return false;
   }
   return true;
 }

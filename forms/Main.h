@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,7 @@ class TfrmMain : public TfrmBaseToolbar {
   std::atomic<bool> trayRemoved_{false};
   WindowRequest windowRequest_ = WindowRequest::kNone;  // put off; the latest request wins
   std::vector<ui::Handle> separated_;  // chats whose thread's input was separated from ours
+  std::map<ui::Handle, std::uint32_t> chatThreads_;  // the thread of each chat in our pages
   std::atomic<int> chatsLeft_{0};  // chats the last giving back had to leave in our pages
   bool systemMenuDefault_ = false;  // the window menu has been reverted and not changed since
   bool ticking_ = false;  // a tick runs on this thread (a message handled while it waits may start another)

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "ui/Components.h"
 
@@ -107,9 +108,13 @@ class SystemCalls {
   // and answering a WM_NULL within a short bound (50 ms). False for a window that is gone.
   virtual bool Answers(Handle window) = 0;
   // Whether the foreground window, or the active window or the keyboard focus of our GUI thread's
-  // input, is the window or inside it (`anyOfItsThread`: any window of the window's thread): a
-  // change of the activation then reaches that thread. Asks nothing of the window's thread.
-  virtual bool HoldsInput(Handle window, bool anyOfItsThread) = 0;
+  // input, is the window or inside it: hiding it moves the focus. Asks nothing of its thread.
+  virtual bool HoldsInput(Handle window) = 0;
+  // The threads, other than ours, of the foreground window and of our GUI thread's active and
+  // focus windows: a change of the activation reaches them. Asks nothing of them.
+  virtual std::vector<std::uint32_t> InputThreads() = 0;
+  // The thread that owns a window (0 when it is gone).
+  virtual std::uint32_t ThreadOf(Handle window) = 0;
   // The system joins the input of a thread that owns a window inside ours with our GUI thread's:
   // while that thread does not read its input, input to our windows waits behind it.
   // SeparateInput takes the window's thread out of that join (false when it was not joined or

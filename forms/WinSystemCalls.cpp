@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -234,16 +235,23 @@ DWORD OtherThreadOf(HWND window) {
 }
 }  // namespace
 
-bool WinSystemCalls::HoldsInput(Handle window, bool anyOfItsThread) {
+bool WinSystemCalls::HoldsInput(Handle window) {
   HWND w = W(window);
-  const DWORD thread = anyOfItsThread ? ::GetWindowThreadProcessId(w, nullptr) : 0;
-  for (HWND holder : {::GetForegroundWindow(), ::GetActiveWindow(), ::GetFocus()}) {
-    if (!holder) continue;
-    if (holder == w || ::IsChild(w, holder)) return true;
-    if (thread != 0 && ::GetWindowThreadProcessId(holder, nullptr) == thread) return true;
-  }
+  for (HWND holder : {::GetForegroundWindow(), ::GetActiveWindow(), ::GetFocus()})
+    if (holder && (holder == w || ::IsChild(w, holder))) return true;
   return false;
 }
+
+std::vector<std::uint32_t> WinSystemCalls::InputThreads() {
+  std::vector<std::uint32_t> threads;
+  for (HWND holder : {::GetForegroundWindow(), ::GetActiveWindow(), ::GetFocus()}) {
+    const DWORD thread = holder ? OtherThreadOf(holder) : 0;
+    if (thread != 0 && std::find(threads.begin(), threads.end(), thread) == threads.end()) threads.push_back(thread);
+  }
+  return threads;
+}
+
+std::uint32_t WinSystemCalls::ThreadOf(Handle window) { return ::GetWindowThreadProcessId(W(window), nullptr); }
 
 // The window's thread is the one taken out: it gets input of its own, and ours stays shared with
 // the threads of the other chats (under Wine, taking ours out instead left the other messengers

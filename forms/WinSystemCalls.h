@@ -36,7 +36,9 @@ class WinSystemCalls : public SystemCalls {
   bool IsIconic(Handle window) override;
   bool ShowWindowAsync(Handle window, int command) override;
   bool Answers(Handle window) override;
-  bool HoldsInput(Handle window, bool anyOfItsThread) override;
+  bool HoldsInput(Handle window) override;
+  std::vector<std::uint32_t> InputThreads() override;
+  std::uint32_t ThreadOf(Handle window) override;
   bool SeparateInput(Handle window) override;
   void JoinInput(Handle window) override;
   std::uint64_t TickCount() override;

@@ -393,16 +393,19 @@ class FakeSystem : public winapi::SystemCalls {
     return true;
   }
   bool Answers(Handle h) override { return IsWindow(h) && hung.count(h) == 0; }
-  bool HoldsInput(Handle h, bool anyOfItsThread) override {
-    for (Handle holder : {foreground, focus}) {
-      if (h == 0 || holder == 0) continue;
-      if (h == holder || (anyOfItsThread && IsWindow(holder) && IsWindow(h) && ThreadOf(holder) == ThreadOf(h)))
-        return true;
-    }
-    return false;
+  bool HoldsInput(Handle h) override { return h != 0 && (h == foreground || h == focus); }
+  std::vector<std::uint32_t> InputThreads() override {
+    std::vector<std::uint32_t> threads;
+    for (Handle holder : {foreground, focus})
+      if (holder != 0 && holder != FakeForm::kHandle && IsWindow(holder)) threads.push_back(ThreadOf(holder));
+    return threads;
   }
   // A window's thread: its own unless the script gives it one.
-  Handle ThreadOf(Handle h) { return windows[h].thread != 0 ? windows[h].thread : h; }
+  std::uint32_t ThreadOf(Handle h) override {
+    calls.push_back({"ThreadOf", h});
+    if (!IsWindow(h)) return 0;
+    return static_cast<std::uint32_t>(windows[h].thread != 0 ? windows[h].thread : h);
+  }
   bool SeparateInput(Handle h) override {
     calls.push_back({"SeparateInput", h});
     return IsWindow(h) && !inputSeparationRefused;
