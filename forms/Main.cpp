@@ -384,6 +384,7 @@ void TfrmMain::tmrRunTimer(Component*) {
     explicit TickMark(bool& b) : on(b) { on = true; }
     ~TickMark() { on = false; }
   } mark(ticking_);
+  tickProbes_.clear();
   if (leaving_) {
     SettleWindow();  // hidden once no chat on show would wait for it
     if (GiveBackAnswering() == 0 || sys_.TickCount() >= leaveDeadline_) Form().Close();
@@ -529,8 +530,22 @@ void TfrmMain::FitChatWindow(Handle chat) {
   if (ChatAnswers(chat) && WindowMayChange()) FitAnsweringChat(chat);
 }
 
+std::uint32_t TfrmMain::ChatThread(Handle chat) {
+  // A window's thread never changes: asked once per chat.
+  auto known = chatThreads_.find(chat);
+  if (known == chatThreads_.end()) known = chatThreads_.emplace(chat, sys_.ThreadOf(chat)).first;
+  return known->second;
+}
+
 bool TfrmMain::ChatAnswers(Handle chat) {
+  // Within one tick a thread is asked once, through whichever of its chats comes first.
+  const std::uint32_t thread = ticking_ ? ChatThread(chat) : 0;
+  if (thread != 0) {
+    for (const auto& probe : tickProbes_)
+      if (probe.first == thread) return probe.second;
+  }
   const bool answers = sys_.Answers(chat);
+  if (thread != 0) tickProbes_.emplace_back(thread, answers);
   auto it = std::find(separated_.begin(), separated_.end(), chat);
   if (answers && it != separated_.end()) {
     separated_.erase(it);
@@ -563,16 +578,15 @@ bool TfrmMain::WindowMayChange() {
   if (!cxpgcntrlMain) return true;
   // A chat the user clicked into, or another window of its thread, holds the input, and the
   // activation moving from or to it waits on that thread.
-  const std::vector<std::uint32_t> holders = sys_.InputThreads();
-  if (holders.empty()) return true;
-  for (int i = 0; i < cxpgcntrlMain->PageCount(); ++i) {
+  std::vector<std::uint32_t> holders = sys_.InputThreads();
+  for (int i = 0; i < cxpgcntrlMain->PageCount() && !holders.empty(); ++i) {
     const Handle chat = static_cast<Handle>(cxpgcntrlMain->Pages(i)->Tag);
     if (chat == 0) continue;
-    // A window's thread never changes: asked once per chat.
-    auto known = chatThreads_.find(chat);
-    if (known == chatThreads_.end()) known = chatThreads_.emplace(chat, sys_.ThreadOf(chat)).first;
-    if (std::find(holders.begin(), holders.end(), known->second) == holders.end()) continue;
-    if (ChatIn(cxpgcntrlMain->Pages(i)) == chat && !ChatAnswers(chat)) return false;
+    auto holder = std::find(holders.begin(), holders.end(), ChatThread(chat));
+    if (holder == holders.end() || ChatIn(cxpgcntrlMain->Pages(i)) != chat) continue;
+    // One chat of a thread tells whether the thread answers.
+    if (!ChatAnswers(chat)) return false;
+    holders.erase(holder);
   }
   return true;
 }

@@ -127,6 +127,7 @@ class TfrmMain : public TfrmBaseToolbar {
   // Whether the thread of a chat in one of our pages answers now; input separated from a thread
   // found hung is joined again once it answers.
   bool ChatAnswers(ui::Handle chat);
+  std::uint32_t ChatThread(ui::Handle chat);
   // The chat that sits in a page, or 0.
   ui::Handle ChatIn(ui::TabSheet* page);
   // Whether a page's window may be shown, hidden or moved now without waiting on the chat in it.
@@ -167,6 +168,7 @@ class TfrmMain : public TfrmBaseToolbar {
   WindowRequest windowRequest_ = WindowRequest::kNone;  // put off; the latest request wins
   std::vector<ui::Handle> separated_;  // chats whose thread's input was separated from ours
   std::map<ui::Handle, std::uint32_t> chatThreads_;  // the thread of each chat in our pages
+  std::vector<std::pair<std::uint32_t, bool>> tickProbes_;  // threads asked in the running tick, and their answer
   std::atomic<int> chatsLeft_{0};  // chats the last giving back had to leave in our pages
   bool systemMenuDefault_ = false;  // the window menu has been reverted and not changed since
   bool ticking_ = false;  // a tick runs on this thread (a message handled while it waits may start another)
